@@ -79,6 +79,14 @@ TEST(code_page_info, refuses_an_unknown_code_page) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST(ansi_code_page, is_a_known_code_page_that_converts_as_cp_acp_does) {
+    const UINT ansi = GetACP();
+    CPINFO info{};
+    ASSERT_TRUE(GetCPInfo(ansi, &info)) << ansi;
+    const std::wstring text = L"Stubra \x00E9\x0416\x4E2D";
+    EXPECT_EQ(narrow(ansi, text, 64, false).text, narrow(CP_ACP, text, 64, false).text) << ansi;
+}
+
 TEST(wide_char_to_multi_byte, converts_into_each_code_page) {
     struct row {
         const char* name;

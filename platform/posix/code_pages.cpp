@@ -238,6 +238,12 @@ bool is_valid_request(const In* input, int count, const Out* output, int size) {
 
 }  // namespace win32_posix
 
+UINT WINAPI GetACP() {
+    using namespace win32_posix;
+    const code_page* page = find_code_page(CP_ACP);
+    return page != nullptr ? page->id : CP_ACP;
+}
+
 BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo) {
     using namespace win32_posix;
     const code_page* page = find_code_page(CodePage);

@@ -47,6 +47,9 @@ struct CPINFO {
 };
 using LPCPINFO = CPINFO*;
 
+// The number of the code page CP_ACP stands for; 0 when WIN32_POSIX_ACP names
+// no supported one.
+UINT WINAPI GetACP();
 BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,

@@ -24,6 +24,7 @@ std::string narrow(UINT code_page, const std::wstring& text) {
 TEST_F(ansi_code_page, is_1252_unless_configured) {
     ::unsetenv("WIN32_POSIX_ACP");
     EXPECT_EQ(narrow(CP_ACP, L"\x20AC"), "\x80");
+    EXPECT_EQ(GetACP(), 1252u);
 }
 
 TEST_F(ansi_code_page, is_the_configured_one) {
@@ -32,6 +33,7 @@ TEST_F(ansi_code_page, is_the_configured_one) {
     CPINFO info{};
     ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
     EXPECT_EQ(info.MaxCharSize, 2u);
+    EXPECT_EQ(GetACP(), 932u);
 }
 
 TEST_F(ansi_code_page, is_unknown_when_configured_to_no_supported_code_page) {
@@ -41,6 +43,7 @@ TEST_F(ansi_code_page, is_unknown_when_configured_to_no_supported_code_page) {
         CPINFO info{};
         EXPECT_FALSE(GetCPInfo(CP_ACP, &info));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(GetACP(), 0u);
     }
 }
 

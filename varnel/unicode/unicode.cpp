@@ -57,6 +57,13 @@ int checked_count(std::size_t count) {
     }
 }
 
+// Whether a conversion asks the system to detect what does not convert. CP_ACP
+// is judged by the code page it stands for: where that is UTF-8, set by the
+// program's manifest, the system refuses the detection as it does for CP_UTF8.
+bool detects_unconvertible(unsigned code_page) {
+    return allows_strict_flags(code_page == CP_ACP ? GetACP() : code_page);
+}
+
 }  // namespace
 
 std::string to_narrow(const std::wstring& text, unsigned code_page, bool strict) {
@@ -75,7 +82,7 @@ std::string to_narrow(const std::wstring& text, unsigned code_page, bool strict)
     BOOL used_default = FALSE;
     const int length = WideCharToMultiByte(
         code_page, 0, text.data(), units, &buffer[0], static_cast<int>(buffer.size()), nullptr,
-        allows_strict_flags(code_page) ? &used_default : nullptr);
+        detects_unconvertible(code_page) ? &used_default : nullptr);
     const DWORD error = GetLastError();
     if (used_default && strict) {
         throw unmappable_character("");
@@ -93,7 +100,7 @@ std::wstring to_wide(const std::string& text, unsigned code_page) {
     }
     const int bytes = checked_count(text.size());
     std::wstring buffer(text.size(), L'\0');
-    const DWORD flags = allows_strict_flags(code_page) ? MB_ERR_INVALID_CHARS : 0;
+    const DWORD flags = detects_unconvertible(code_page) ? MB_ERR_INVALID_CHARS : 0;
     const int length = MultiByteToWideChar(code_page, flags, text.data(), bytes, &buffer[0], bytes);
     if (length == 0) {
         throw_widening_failure(GetLastError());

@@ -35,11 +35,14 @@ class unmappable_character : public generic {
 // text in the code page. With strict, a character the code page cannot
 // represent throws unmappable_character; without it, the code page's default
 // character takes its place. For the code pages without strict flags strict
-// has no effect. The empty text gives the empty text whatever the code page.
+// has no effect, and CP_ACP counts as the code page it stands for, so under a
+// UTF-8 ANSI code page nothing is unmappable. The empty text gives the empty
+// text whatever the code page.
 std::string to_narrow(const std::wstring& text, unsigned code_page, bool strict);
 
 // text, read in the code page, as UTF-16. Input that is not valid in the code
-// page throws unmappable_character, where the code page allows that test.
+// page throws unmappable_character, where the code page allows that test (for
+// CP_ACP: where the code page it stands for does).
 // The empty text gives the empty text whatever the code page.
 std::wstring to_wide(const std::string& text, unsigned code_page);
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win32.hpp"
+
 namespace {
 
 // U+1F600, which no ANSI code page has: one default character per unit.
@@ -18,11 +20,14 @@ TEST(exception_w, keeps_its_wide_texts) {
     EXPECT_EQ(first, e.what_w());
 }
 
+// Under UTF-8, which the stub's manifest asks for, every character has its
+// form; a code page of the system's language puts default characters.
 TEST(exception_w, gives_its_texts_in_the_ansi_code_page_with_default_characters) {
     const varnel::exception_w e(L"abc " + smile, L"wide");
-    EXPECT_STREQ(e.message(), "abc ??");
+    const std::string message = GetACP() == CP_UTF8 ? "abc \xF0\x9F\x98\x80" : "abc ??";
+    EXPECT_EQ(e.message(), message);
     EXPECT_STREQ(e.category(), "wide");
-    EXPECT_STREQ(e.what(), "wide[abc ??]");
+    EXPECT_EQ(e.what(), "wide[" + message + "]");
 }
 
 TEST(exception_w, with_the_empty_category_brackets_its_message) {

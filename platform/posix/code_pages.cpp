@@ -34,7 +34,8 @@ constexpr code_page code_pages[] = {
     {65001, "UTF-8", 4, u'\xFFFD', {}, ""},
 };
 
-constexpr UINT default_ansi_code_page = 1252;
+// What the stub's manifest makes the ANSI code page on Windows.
+constexpr UINT default_ansi_code_page = CP_UTF8;
 constexpr UINT oem_code_page = 437;
 constexpr char default_char = '?';
 constexpr char utf8_replacement[] = "\xEF\xBF\xBD";

@@ -1,9 +1,11 @@
 // Code pages: conversions between UTF-16 and narrow text, through iconv.
 //
 // Supported: 437 (OEM United States), 932 (Japanese Shift-JIS), 1252 (Western
-// European) and 65001 (UTF-8). CP_ACP stands for 1252, or for the code page
-// whose number the environment variable WIN32_POSIX_ACP holds (read at every
-// call; a value that names no supported code page makes CP_ACP unknown too).
+// European) and 65001 (UTF-8). CP_ACP stands for 65001, as on Windows for a
+// program whose manifest asks for UTF-8, or for the code page whose number the
+// environment variable WIN32_POSIX_ACP holds (read at every call; a value that
+// names no supported code page makes CP_ACP unknown too), so that a test can
+// play a system that ignores the manifest.
 // CP_OEMCP stands for 437. Any other code page is unknown and refused with
 // ERROR_INVALID_PARAMETER, as Windows refuses one it does not have.
 //

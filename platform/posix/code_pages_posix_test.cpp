@@ -21,10 +21,19 @@ std::string narrow(UINT code_page, const std::wstring& text) {
     return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-TEST_F(ansi_code_page, is_1252_unless_configured) {
+TEST_F(ansi_code_page, is_utf_8_unless_configured) {
     ::unsetenv("WIN32_POSIX_ACP");
-    EXPECT_EQ(narrow(CP_ACP, L"\x20AC"), "\x80");
-    EXPECT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(narrow(CP_ACP, L"\x20AC"), "\xE2\x82\xAC");
+    EXPECT_EQ(GetACP(), 65001u);
+}
+
+TEST_F(ansi_code_page, refuses_the_default_character_indicator_when_it_is_utf_8) {
+    ::unsetenv("WIN32_POSIX_ACP");
+    char buffer[8] = {};
+    BOOL used_default = FALSE;
+    EXPECT_EQ(
+        WideCharToMultiByte(CP_ACP, 0, L"DE", 2, buffer, sizeof buffer, nullptr, &used_default), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(ansi_code_page, is_the_configured_one) {

@@ -142,11 +142,22 @@ TEST(read_string, refuses_an_expansion_that_does_not_fit_its_room) {
     EXPECT_THROW(read_string(misc, L"Path"), varnel::registry2::value_error);
 }
 
+// CJK text, which the ANSI code page of a Western system cannot spell, and
+// UTF-8, the one the stub's manifest asks for, can.
+bool ansi_code_page_spells_cjk() {
+    return GetACP() == CP_UTF8;
+}
+
 TEST(read_string, names_a_missing_value_that_the_ansi_code_page_cannot_spell_as_unmappable) {
     const scratch_key scratch;
     const key root(HKEY_CURRENT_USER);
     const key misc(root, scratch.path());
-    EXPECT_THROW(read_string(misc, L"Lang \x65E5\x672C"), varnel::unicode::unmappable_character);
+    if (ansi_code_page_spells_cjk()) {
+        EXPECT_THROW(read_string(misc, L"Lang \x65E5\x672C"), varnel::registry2::value_error);
+    } else {
+        EXPECT_THROW(read_string(misc, L"Lang \x65E5\x672C"),
+                     varnel::unicode::unmappable_character);
+    }
 }
 
 TEST(read_string_ansi, gives_the_text_in_the_ansi_code_page) {
@@ -156,7 +167,11 @@ TEST(read_string_ansi, gives_the_text_in_the_ansi_code_page) {
     const key root(HKEY_CURRENT_USER);
     const key misc(root, scratch.path());
     EXPECT_EQ(read_string_ansi(misc, L"Lang"), "DE");
-    EXPECT_THROW(read_string_ansi(misc, L"Far"), varnel::unicode::unmappable_character);
+    if (ansi_code_page_spells_cjk()) {
+        EXPECT_EQ(read_string_ansi(misc, L"Far"), "\xE6\x97\xA5\xE6\x9C\xAC");
+    } else {
+        EXPECT_THROW(read_string_ansi(misc, L"Far"), varnel::unicode::unmappable_character);
+    }
 }
 
 TEST(registry2_key, opens_a_sub_key_under_the_current_user_root) {

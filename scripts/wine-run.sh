@@ -39,6 +39,10 @@ prefix=$(realpath -m "$1")
 shift
 
 export WINEPREFIX=$prefix
+# Host text is UTF-8, so arguments and paths reach Wine whole; Wine's own
+# ANSI code page for the "C" language is then 1252, as on a Western Windows,
+# for every program whose manifest does not ask for UTF-8.
+export LC_ALL=C.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 # Skips the offers to install Mono and Gecko while the prefix is created.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -8,6 +8,12 @@
 // after the stub joined by single spaces, so a tail given as one argument
 // arrives exactly as written.
 //
+// Everything the harness passes and reads is wide text, as a user's shell
+// passes it: the arguments (GetCommandLineW), the stub's command line and
+// folder, TMP and TEMP, and the dialogs' texts, which it reports as UTF-8.
+// So no text depends on the ANSI code page of the harness, which names it on
+// standard error ("stubra-wine-harness: ANSI code page <GetACP()>").
+//
 // While the stub runs, every top-level dialog of class "#32770" that belongs
 // to it is read (its caption, and the text of its static control 0xFFFF) and
 // answered with OK. Afterwards standard output gets, in order, each message
@@ -33,9 +39,9 @@ constexpr int message_text_control = 0xFFFF;
 constexpr DWORD poll_interval_ms = 20;
 
 struct options {
-    std::string temp;
-    std::string stub;
-    std::string tail;
+    std::wstring temp;
+    std::wstring stub;
+    std::wstring tail;
 };
 
 struct message_box {
@@ -47,30 +53,56 @@ struct message_box {
     throw std::runtime_error(call + " failed with error " + std::to_string(GetLastError()));
 }
 
-std::optional<options> parse_arguments(int argc, char** argv) {
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    if (size == 0 || WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         converted.data(), size, nullptr, nullptr) != size) {
+        fail("WideCharToMultiByte");
+    }
+    return converted;
+}
+
+// The harness's arguments as the shell gave them, wide.
+std::vector<std::wstring> wide_arguments() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        fail("CommandLineToArgvW");
+    }
+    std::vector<std::wstring> result(arguments, arguments + count);
+    LocalFree(arguments);
+    return result;
+}
+
+std::optional<options> parse_arguments(const std::vector<std::wstring>& arguments) {
     options parsed;
-    int next = 1;
-    if (next + 1 < argc && std::string(argv[next]) == "--temp") {
-        parsed.temp = argv[next + 1];
+    std::size_t next = 1;
+    if (next + 1 < arguments.size() && arguments[next] == L"--temp") {
+        parsed.temp = arguments[next + 1];
         next += 2;
     }
-    if (next >= argc) {
+    if (next >= arguments.size()) {
         return std::nullopt;
     }
-    parsed.stub = argv[next++];
-    for (int i = next; i < argc; ++i) {
-        parsed.tail += (i == next ? "" : " ") + std::string(argv[i]);
+    parsed.stub = arguments[next++];
+    for (std::size_t i = next; i < arguments.size(); ++i) {
+        parsed.tail += (i == next ? L"" : L" ") + arguments[i];
     }
     return parsed;
 }
 
-void use_temp_folder(std::string folder) {
-    if (folder.empty() || folder.back() != '\\') {
-        folder += '\\';
+void use_temp_folder(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') {
+        folder += L'\\';
     }
-    for (const char* name : {"TMP", "TEMP"}) {
-        if (!SetEnvironmentVariableA(name, folder.c_str())) {
-            fail(std::string("SetEnvironmentVariableA ") + name);
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        if (!SetEnvironmentVariableW(name, folder.c_str())) {
+            fail("SetEnvironmentVariableW " + utf8(name));
         }
     }
 }
@@ -83,34 +115,34 @@ struct started_process {
 };
 
 started_process start(const options& run) {
-    std::string command_line = "\"" + run.stub + "\" " + run.tail;
-    STARTUPINFOA startup{};
+    std::wstring command_line = L"\"" + run.stub + L"\" " + run.tail;
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(run.stub.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessW(run.stub.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &info)) {
-        fail("CreateProcessA " + run.stub);
+        fail("CreateProcessW " + utf8(run.stub));
     }
     return {platform::kernel_handle(info.hProcess), platform::kernel_handle(info.hThread),
             info.dwProcessId};
 }
 
 // A window of another process: WM_GETTEXT is carried across to it, while
-// GetWindowTextA would only give a control of another process an empty text.
+// GetWindowTextW would only give a control of another process an empty text.
 std::string window_text(HWND window) {
-    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT copied = SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
                                         reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied));
-    return text;
+    return utf8(text);
 }
 
 std::string caption_of(HWND box) {
-    std::string caption(static_cast<std::size_t>(GetWindowTextLengthA(box)) + 1, '\0');
-    const int copied = GetWindowTextA(box, caption.data(), static_cast<int>(caption.size()));
+    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+    const int copied = GetWindowTextW(box, caption.data(), static_cast<int>(caption.size()));
     caption.resize(static_cast<std::size_t>(copied));
-    return caption;
+    return utf8(caption);
 }
 
 struct dialog_search {
@@ -215,13 +247,15 @@ void write_standard_output(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::optional<options> run = parse_arguments(argc, argv);
-    if (!run) {
-        std::fprintf(stderr, "usage: stubra-wine-harness [--temp WINPATH] STUB.exe [TAIL...]\n");
-        return 2;
-    }
+int main() {
+    std::fprintf(stderr, "stubra-wine-harness: ANSI code page %u\n", GetACP());
     try {
+        const std::optional<options> run = parse_arguments(wide_arguments());
+        if (!run) {
+            std::fprintf(stderr,
+                         "usage: stubra-wine-harness [--temp WINPATH] STUB.exe [TAIL...]\n");
+            return 2;
+        }
         if (!run->temp.empty()) {
             use_temp_folder(run->temp);
         }

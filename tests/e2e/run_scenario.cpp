@@ -122,9 +122,10 @@ void clear_table_registry(const target& on) {
 scenario_result run_scenario(const scenario& row, const target& on, const stdfs::path& root) {
     scenario_result result;
     run_request& request = result.request;
-    request.packed_stub = pack_scenario(row, on, (root / "pack").string());
+    const stdfs::path temp = root / row.temp_folder;
+    request.packed_stub = pack_scenario(row, on, (root / row.stub_folder).string());
     request.command_line = row.command_line;
-    request.temp_folder = (root / "temp").string();
+    request.temp_folder = temp.string();
     if (row.temp_path_too_long) {
         request.temp_folder += "/" + std::string(300, 't');
     }
@@ -137,10 +138,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
     request.failing_calls = row.failing_calls;
     const seeded_registry registry(on, request, row.registry);
     if (row.planted_work_folders) {
-        result.planted = plant_work_folders(root / "temp");
+        result.planted = plant_work_folders(temp);
     }
     plant_dll_redirection(request.packed_stub, row.beside_stub);
-    seed_temp_folder(row, root / "temp");
+    seed_temp_folder(row, temp);
     for (int run = 1; run <= row.runs; ++run) {
         result.outcome = on.run(request);
         SCOPED_TRACE("run " + std::to_string(run) + " printed:\n" + result.outcome.output);
@@ -165,7 +166,8 @@ void scenario_test::SetUp() {
     root_ =
         stdfs::temp_directory_path() / (folder_prefix_ + "-" + on_->name() + "-" + GetParam().name);
     stdfs::remove_all(root_);
-    for (const char* folder : {"pack", "temp", "start"}) {
+    for (const std::string& folder :
+         {GetParam().stub_folder, GetParam().temp_folder, std::string("start")}) {
         stdfs::create_directories(root_ / folder);
     }
 }

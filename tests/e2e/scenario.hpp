@@ -119,6 +119,11 @@ struct scenario {
     // stub falls back to C:\Temp\. Windows targets only: the POSIX layer
     // has no drive C:.
     bool temp_path_too_long = false;
+    // The names of the temporary folder and of the folder the packed stub is
+    // started from, each made fresh in the row's own folder: names in any
+    // script, as users' names and download folders are.
+    std::string temp_folder = "temp";
+    std::string stub_folder = "pack";
     // Files (holding a line of text) and folders made in the temporary
     // folder before the first run.
     std::vector<std::string> files_in_temp;

@@ -113,6 +113,89 @@ void add_language_rows(std::vector<scenario>& rows) {
     }
 }
 
+// Texts in scripts that no single ANSI code page spells, written as UTF-8:
+// the stub's manifest makes its narrow text UTF-8, whatever the system's
+// ANSI code page is.
+const std::string cyrillic_downloads =
+    "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8";
+const std::string cyrillic_user_temp =
+    "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 Temp";
+const std::string cjk_temp = "\xE7\x94\xA8\xE6\x88\xB7 \xE4\xB8\xB4\xE6\x97\xB6";
+const std::string cyrillic_programs =
+    "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
+const std::string greek_alpha_beta = "\xCE\xB1\xCE\xB2\xCE\xB3";
+const std::string cyrillic_setup =
+    "\xD0\xA3\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0.exe";
+const std::string french_company = "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale";
+
+// Users whose folders, command lines and packages hold text in any script.
+void add_unicode_rows(std::vector<scenario>& rows) {
+    {
+        scenario row = installer_run("the_stub_started_from_a_folder_named_in_cyrillic_runs");
+        row.stub_folder = cyrillic_downloads;
+        row.installer_exit_code = 3;
+        row.expected.exit_code = 3;
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("a_temporary_folder_named_in_cjk_holds_the_work_folder");
+        row.temp_folder = cjk_temp;
+        row.expected.log_at_launch = launch_entries;
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("a_forwarded_text_in_cyrillic_and_greek_arrives_exactly");
+        row.command_line =
+            "/V\"INSTALLDIR=C:\\" + cyrillic_programs + " NAME=" + greek_alpha_beta + "\"";
+        row.expected.installer_command_line =
+            " /S/V\"INSTALLDIR=C:\\" + cyrillic_programs + " NAME=" + greek_alpha_beta + "\"";
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("a_utf_8_value_and_file_name_reach_the_installer_whole");
+        row.values = {{"executable32", cyrillic_setup},
+                      {"publisher", french_company},
+                      {"parameters", "/S PUBLISHER=\\\"%publisher%\\\" "}};
+        row.files = {{"", cyrillic_setup, content::installer}, readme};
+        row.temp_folder = cyrillic_user_temp;
+        row.expected.installer_command_line = " /S PUBLISHER=\\\"" + french_company + "\\\" /V\"\"";
+        row.expected.installer_folder = {"readme.txt", cyrillic_setup};
+        row.expected.started = cyrillic_setup;
+        row.expected.log_at_launch = std::vector<std::string>{
+            "", "File: {work}\\" + cyrillic_setup,
+            "Parameters:  /S PUBLISHER=\\\"" + french_company + "\\\" /V\"\"", ""};
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("the_msi_log_option_names_a_cyrillic_temporary_folder");
+        row.values = {{"executable32", "setup.exe"}, {"parameters", "/S "}, {"msilog", "ON"}};
+        row.temp_folder = cyrillic_user_temp;
+        row.expected.installer_command_line = " /S /V\"/l*v \\\"{temp}\\Plenta_msi.log.txt\\\" \"";
+        rows.push_back(row);
+    }
+    {
+        scenario row = language_run("a_language_is_found_for_a_user_with_a_cjk_temporary_folder",
+                                    {{own_brand_key, "Lang", "RU"}});
+        row.temp_folder = cjk_temp;
+        row.expected.installer_command_line = "/L1049  /S/V\"\"";
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("a_refused_file_name_in_cyrillic_is_named_in_its_message");
+        row.after_packing = mutation::unchecked_names;
+        row.temp_folder = cjk_temp;
+        row.files = {setup, {"", "..\\" + cyrillic_programs + ".txt", content::readme}};
+        row.expected.exit_code = 1;
+        row.expected.message_boxes = {
+            {"Failed to extract file!",
+             "File: {work}\\..\\" + cyrillic_programs + ".txt\rError: {any}"},
+            invalid_archive};
+        row.expected.installer_command_line.reset();
+        row.expected.absent_from_temp = {cyrillic_programs + ".txt"};
+        rows.push_back(row);
+    }
+}
+
 std::vector<scenario> make_scenarios() {
     std::vector<scenario> rows;
 
@@ -387,6 +470,7 @@ std::vector<scenario> make_scenarios() {
         rows.push_back(row);
     }
     add_language_rows(rows);
+    add_unicode_rows(rows);
     return rows;
 }
 

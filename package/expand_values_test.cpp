@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         expansion_case{"%a%", {{"a", "%b%%b%"}, {"b", "B"}}, "BB"}));
 
 // A chain of values, each referring to the next, and the text referring to
-// the first: expanding it replaces `links` references.
+// the first: expanding it nests `links` expansions.
 value_map chain_of(std::size_t links) {
     value_map values;
     for (std::size_t i = 0; i + 1 < links; ++i) {
@@ -91,27 +91,76 @@ value_map chain_of(std::size_t links) {
     return values;
 }
 
-TEST(expand_values, expands_a_chain_as_long_as_the_bound) {
-    EXPECT_EQ(expand_values("%v0%", chain_of(max_expanded_references)), "end");
+TEST(expand_values, expands_any_number_of_distinct_references_whole) {
+    value_map values;
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        values.insert_if_absent("v" + std::to_string(i), std::to_string(i));
+        text += "%v" + std::to_string(i) + "% ";
+        expected += std::to_string(i) + " ";
+    }
+    EXPECT_EQ(expand_values(text, values), expected);
 }
 
-TEST(expand_values, leaves_the_reference_beyond_the_bound_as_it_stands) {
-    const std::string last = "%v" + std::to_string(max_expanded_references) + "%";
-    EXPECT_EQ(expand_values("%v0%", chain_of(max_expanded_references + 1)), last);
+TEST(expand_values, expands_a_chain_as_deep_as_the_nesting_bound) {
+    EXPECT_EQ(expand_values("%v0%", chain_of(max_nested_expansions)), "end");
+    const std::string too_deep = "%v" + std::to_string(max_nested_expansions) + "%";
+    EXPECT_EQ(expand_values("%v0%", chain_of(max_nested_expansions + 1)), too_deep);
 }
 
 // Inserted, "x%a%" puts a reference to a where the scan resumes, and each
-// replacement does so again: only the bound ends it.
-TEST(expand_values, bounds_a_value_that_re_forms_its_own_reference) {
-    const value_map values = map_of({{"a", "x%a%"}});
-    EXPECT_EQ(expand_values("[%a%]", values),
-              "[" + std::string(max_expanded_references, 'x') + "%a%]");
+// replacement does so again, as a pair of values can: each re-formed
+// reference is replaced a bounded number of times, so the work grows with
+// that bound alone, and the last reference stays.
+TEST(expand_values, bounds_the_references_that_re_form) {
+    struct row {
+        const char* name;
+        value_list values;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"a value re-forming its own reference",
+         {{"a", "x%a%"}},
+         "[" + std::string(max_re_formed_references + 1, 'x') + "%a%]"},
+        {"a pair re-forming each other's",
+         {{"a", "x%b%"}, {"b", "y%a%"}},
+         [] {
+             std::string pairs;
+             for (std::size_t i = 0; i <= max_re_formed_references; ++i) {
+                 pairs += "xy";
+             }
+             return "[" + pairs + "%a%]";
+         }()},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const value_map values = map_of(r.values);
+        EXPECT_EQ(expand_values("[%a%]", values), r.expected);
+        EXPECT_EQ(expand_values("[%a%]", values), r.expected) << "each call counts on its own";
+    }
 }
 
-TEST(expand_values, bounds_each_call_on_its_own) {
-    const value_map values = chain_of(max_expanded_references);
-    EXPECT_EQ(expand_values("%v0%", values), "end");
-    EXPECT_EQ(expand_values("%v0%", values), "end");
+TEST(expand_values, leaves_the_rest_as_it_stands_past_the_size_bound) {
+    const std::string large(max_expanded_size - 10, 'x');
+    EXPECT_EQ(expand_values("%a%-%a%-%b%", map_of({{"a", large}, {"b", "B"}})), large + "-%a%-%b%");
+}
+
+// Forty levels, each naming the next twice: whole, it would be 2^40 bytes
+// made of 2^40 replacements. The first level that outgrows the bound ends the
+// expansion, and every level leaves its reference. (One-letter names: the
+// scan resumes where a replaced reference's closing '%' stood, which is the
+// next reference's opening one only for a name of one byte.)
+TEST(expand_values, ends_a_doubling_expansion_at_the_size_bound) {
+    const std::string names = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO";
+    value_map values;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        const std::string next = "%" + names.substr(i + 1, 1) + "%";
+        values.insert_if_absent(names.substr(i, 1), next + next);
+    }
+    values.insert_if_absent(names.substr(40, 1), "x");
+    EXPECT_EQ(expand_values("<%a%>", values), "<%a%>");
+    EXPECT_EQ(expand_values("<%E%>", values), "<" + std::string(1024, 'x') + ">");
 }
 
 TEST(expand_values, leaves_the_map_as_it_was) {

@@ -54,16 +54,22 @@ bool read_u32(HANDLE file, std::uint32_t offset, std::uint32_t& value) {
     return true;
 }
 
+// Where the PE header begins, when the file starts with a DOS header that
+// points to one.
+bool find_pe_header(HANDLE file, std::uint32_t& pe_header) {
+    std::array<char, 2> dos_magic{};
+    std::array<char, 4> pe_signature{};
+    return read_at(file, 0, dos_magic.data(), 2) && dos_magic == std::array<char, 2>{'M', 'Z'} &&
+           read_u32(file, pe_header_pointer, pe_header) &&
+           read_at(file, pe_header, pe_signature.data(), 4) &&
+           pe_signature == std::array<char, 4>{'P', 'E', '\0', '\0'};
+}
+
 // The file offset and size of the certificate table, when the image's
 // header names one.
 bool certificate_table(HANDLE file, std::uint32_t& offset, std::uint32_t& size) {
-    std::array<char, 2> dos_magic{};
     std::uint32_t pe_header = 0;
-    std::array<char, 4> pe_signature{};
-    if (!read_at(file, 0, dos_magic.data(), 2) || dos_magic != std::array<char, 2>{'M', 'Z'} ||
-        !read_u32(file, pe_header_pointer, pe_header) ||
-        !read_at(file, pe_header, pe_signature.data(), 4) ||
-        pe_signature != std::array<char, 4>{'P', 'E', '\0', '\0'}) {
+    if (!find_pe_header(file, pe_header)) {
         return false;
     }
     const std::uint64_t coff = std::uint64_t{pe_header} + 4;
@@ -90,6 +96,11 @@ bool certificate_table(HANDLE file, std::uint32_t& offset, std::uint32_t& size) 
 
 }  // namespace
 
+bool is_pe_image(HANDLE file) {
+    std::uint32_t pe_header = 0;
+    return find_pe_header(file, pe_header);
+}
+
 std::uint32_t signed_region_end(HANDLE file) {
     DWORD high = 0;
     const DWORD file_size = GetFileSize(file, &high);
@@ -98,6 +109,12 @@ std::uint32_t signed_region_end(HANDLE file) {
     const bool inside = certificate_table(file, offset, size) && offset != 0 && size != 0 &&
                         std::uint64_t{offset} + size <= file_size && high == 0;
     return inside ? offset : file_size;
+}
+
+bool is_signed_image(HANDLE file) {
+    DWORD high = 0;
+    const std::uint32_t region_end = signed_region_end(file);
+    return region_end < GetFileSize(file, &high);
 }
 
 }  // namespace stubra

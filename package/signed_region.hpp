@@ -1,4 +1,5 @@
-// The part of the stub's own file that a code signature covers.
+// The part of the stub's own file that a code signature covers, and whether
+// a file is a Windows executable at all.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,13 @@ namespace stubra {
 // are never read as the package; otherwise the end of the file. An
 // unreadable header counts as unsigned. Moves the file pointer.
 std::uint32_t signed_region_end(HANDLE file);
+
+// Whether the file is signed: a PE image whose certificate table lies wholly
+// inside it. Moves the file pointer.
+bool is_signed_image(HANDLE file);
+
+// Whether the file is a PE image: it begins with a DOS header whose pointer
+// leads to the PE signature. Moves the file pointer.
+bool is_pe_image(HANDLE file);
 
 }  // namespace stubra

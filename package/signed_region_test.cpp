@@ -8,6 +8,7 @@
 
 #include "package/package_fixture.hpp"
 #include "package/package_format.hpp"
+#include "package/test_pe_image.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
@@ -16,50 +17,10 @@ namespace stubra {
 namespace {
 
 using test_support::package_fixture;
+using test_support::pe32;
+using test_support::pe32_plus;
+using test_support::pe_headers;
 using test_support::write_file;
-
-constexpr std::uint16_t pe32 = 0x10B;
-constexpr std::uint16_t pe32_plus = 0x20B;
-
-void put_u32(std::string& image, std::size_t at, std::uint32_t value) {
-    image.replace(at, 4, package_format::encode_length(value));
-}
-
-void put_u16(std::string& image, std::size_t at, std::uint16_t value) {
-    image[at] = static_cast<char>(value & 0xFF);
-    image[at + 1] = static_cast<char>(value >> 8);
-}
-
-// The headers of a PE image, 512 bytes, as far as a signature's certificate
-// table is concerned: the DOS header's pointer, the PE signature, the COFF
-// header's optional header size and the optional header's directories, the
-// security directory naming the table given.
-struct pe_headers {
-    std::uint16_t magic = pe32;
-    std::uint32_t table_offset = 0;
-    std::uint32_t table_size = 0;
-    std::uint32_t directory_count = 16;
-    bool short_optional_header = false;
-
-    std::string image() const {
-        std::string image(512, '\0');
-        image.replace(0, 2, "MZ");
-        constexpr std::size_t pe_header = 0x40;
-        put_u32(image, 0x3C, pe_header);
-        image.replace(pe_header, 4, std::string("PE\0\0", 4));
-        const std::size_t coff = pe_header + 4;
-        const std::size_t optional = coff + 20;
-        const std::size_t directories = optional + (magic == pe32_plus ? 112 : 96);
-        const std::size_t full_size = directories - optional + 16 * 8;
-        put_u16(image, coff + 16,
-                static_cast<std::uint16_t>(short_optional_header ? full_size - 128 : full_size));
-        put_u16(image, optional, magic);
-        put_u32(image, directories - 4, directory_count);
-        put_u32(image, directories + 4 * 8, table_offset);
-        put_u32(image, directories + 4 * 8 + 4, table_size);
-        return image;
-    }
-};
 
 class signed_region_test : public package_fixture {
   protected:
@@ -71,7 +32,37 @@ class signed_region_test : public package_fixture {
         EXPECT_TRUE(file.is_valid());
         return signed_region_end(file.get());
     }
+
+    bool is_pe_image_file(const std::string& bytes) {
+        write_file(package_, bytes);
+        const platform::kernel_handle file(CreateFileA(package_.c_str(), GENERIC_READ,
+                                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_TRUE(file.is_valid());
+        return is_pe_image(file.get());
+    }
 };
+
+TEST_F(signed_region_test, tells_a_pe_image_from_other_files) {
+    std::string wrong_signature = pe_headers{pe32, 0, 0}.image();
+    wrong_signature[0x41] = 'X';
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool expected;
+    } cases[] = {
+        {"pe32", pe_headers{pe32, 0, 0}.image(), true},
+        {"pe32_plus_signed", pe_headers{pe32_plus, 900, 100}.image(), true},
+        {"empty", "", false},
+        {"dos_magic_alone", "MZ", false},
+        {"text", "Release notes\n", false},
+        {"wrong_pe_signature", wrong_signature, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_pe_image_file(c.bytes), c.expected);
+    }
+}
 
 TEST_F(signed_region_test, ends_at_a_certificate_table_inside_the_file) {
     struct region_case {

@@ -16,6 +16,7 @@
 #include "package/md5.hpp"
 #include "package/package_writer.hpp"
 #include "package/read_chunk.hpp"
+#include "package/test_pe_image.hpp"
 #include "platform/win32.hpp"
 #include "tools/pack/json_writer.hpp"
 #include "tools/pack/quoted_text.hpp"
@@ -29,7 +30,8 @@ namespace stdfs = std::filesystem;
 
 using arguments = std::vector<std::string>;
 
-const std::string stub_image = "MZ stub image" + std::string(100, '\0');
+// An unsigned PE image, as far as the packer looks at one.
+const std::string stub_image = test_support::pe_headers{}.image() + std::string(100, '\0');
 
 void write_bytes(const stdfs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -370,6 +372,37 @@ TEST_F(pack_cli_test, names_a_missing_stub) {
     expect_entries_besides_originals({});
 }
 
+TEST_F(pack_cli_test, refuses_a_stub_no_user_could_run_once_packed) {
+    // Signed: the certificate table makes up the last 100 bytes.
+    write_bytes(path("signed.exe"), test_support::pe_headers{test_support::pe32, 512, 100}.image() +
+                                        std::string(100, '\x30'));
+    write_bytes(path("notes.txt"), "Release notes for 1.0\n");
+    write_bytes(path("empty.exe"), "");
+    ASSERT_EQ(pack(build_arguments({"--value", "parameters=/S "})).status, pack_success);
+    stdfs::rename(path("out.exe"), path("packed.exe"));
+    original_entries_ = entries();
+    const struct {
+        const char* stub;
+        std::string message;
+    } cases[] = {
+        {"signed.exe",
+         "the stub is already signed; pack the unsigned stub, then sign the packed file"},
+        {"packed.exe",
+         "the stub already carries a package; pack the stub as it was built, without one"},
+        {"notes.txt", "the stub '" + path("notes.txt") +
+                          "' is no Windows executable: it begins with \"Release notes fo\""},
+        {"empty.exe", "the stub '" + path("empty.exe") + "' is no Windows executable: it is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stub);
+        const pack_run run = pack({"build", "--stub", path(c.stub), "--output", path("out.exe"),
+                                   "--value", "parameters=/S "});
+        EXPECT_EQ(run.status, pack_failure);
+        EXPECT_EQ(run.err, "stubra-pack: " + c.message + "\n");
+        expect_entries_besides_originals({});
+    }
+}
+
 TEST_F(pack_cli_test, names_an_output_it_cannot_write) {
     const std::string output = path("no-such-folder") + "/out.exe";
     const pack_run run = pack({"build", "--stub", path("stub.exe"), "--output", output});
@@ -426,6 +459,19 @@ TEST_F(pack_list_test, tells_why_a_package_is_invalid) {
     };
     const list_case cases[] = {
         {[](package_writer& writer) { writer.bytes(stub_image); }, "invalid: no marker found\n",
+         pack_failure},
+        // Signed, then packed: the certificate table lies in front of the
+        // package.
+        {[](package_writer& writer) {
+             writer.bytes(test_support::pe_headers{test_support::pe32, 512, 100}.image() +
+                          std::string(100, '\x30'));
+             writer.stub_record();
+             writer.value_record("parameters", "/S ");
+             writer.marker();
+         },
+         "invalid: no marker found in front of the code signature (a stub signed before it was "
+         "packed has its package behind the signature, where the stub never looks: pack the "
+         "unsigned stub, then sign the packed file)\n",
          pack_failure},
         {[](package_writer& writer) {
              writer.bytes(stub_image);

@@ -1,6 +1,9 @@
 #include "tools/pack/package_records.hpp"
 
 #include "package/file_name_check.hpp"
+#include "package/signed_region.hpp"
+#include "platform/scoped_handle.hpp"
+#include "platform/win32.hpp"
 #include "tools/pack/pack_error.hpp"
 #include "tools/pack/quoted_text.hpp"
 #include "varnel/fs/system_error_text.hpp"
@@ -76,13 +79,32 @@ std::string chunk_text(const walk_result& result) {
            std::to_string(result.chunk_end);
 }
 
+// Whether the file at path is signed; false when it cannot be read.
+bool is_signed_file(const std::string& path) {
+    const platform::kernel_handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                   nullptr));
+    return file.is_valid() && is_signed_image(file.get());
+}
+
+// The stub scans from the start of a signature backwards, so a package
+// packed behind one, into a stub that was signed first, is never found.
+std::string no_marker_refusal(const std::string& path) {
+    return is_signed_file(path)
+               ? "no marker found in front of the code signature (a stub signed before it was "
+                 "packed has its package behind the signature, where the stub never looks: pack "
+                 "the unsigned stub, then sign the packed file)"
+               : "no marker found";
+}
+
 // Why the stub would refuse the package, or empty text.
-std::string refusal(const walk_result& result, const record_collection& records) {
+std::string refusal(const std::string& path, const walk_result& result,
+                    const record_collection& records) {
     switch (result.end) {
         case walk_end::cannot_open:
             return "the file cannot be opened";
         case walk_end::no_marker:
-            return "no marker found";
+            return no_marker_refusal(path);
         case walk_end::stopped:
             return records.refusal();
         case walk_end::digest_mismatch:
@@ -105,7 +127,7 @@ package_reading read_package(const std::string& path) {
         throw pack_error("cannot open '" + path +
                          "': " + varnel::system_error_text(reading.walk.error));
     }
-    reading.refusal = refusal(reading.walk, records);
+    reading.refusal = refusal(path, reading.walk, records);
     return reading;
 }
 

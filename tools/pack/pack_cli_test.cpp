@@ -403,6 +403,16 @@ TEST_F(pack_cli_test, refuses_a_stub_no_user_could_run_once_packed) {
     }
 }
 
+TEST_F(pack_cli_test, packs_the_native_stub_too) {
+    write_bytes(path("stub.exe"),
+                "\x7F"
+                "ELF" +
+                    std::string(100, '\0'));
+    const pack_run run = pack(build_arguments({"--value", "parameters=/S "}));
+    EXPECT_EQ(run.status, pack_success) << run.err;
+    expect_entries_besides_originals({"out.exe"});
+}
+
 TEST_F(pack_cli_test, names_an_output_it_cannot_write) {
     const std::string output = path("no-such-folder") + "/out.exe";
     const pack_run run = pack({"build", "--stub", path("stub.exe"), "--output", output});

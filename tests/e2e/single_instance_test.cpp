@@ -19,6 +19,7 @@
 #include "tests/e2e/installer_report.hpp"
 #include "tests/e2e/packing.hpp"
 #include "tests/e2e/scenario.hpp"
+#include "tests/e2e/signal_file.hpp"
 #include "tests/e2e/target.hpp"
 
 namespace e2e {
@@ -47,38 +48,9 @@ void write_logs(const stdfs::path& folder, const std::vector<std::string>& names
     }
 }
 
-bool appears_within(const stdfs::path& file, seconds limit) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (!stdfs::exists(file)) {
-        if (std::chrono::steady_clock::now() >= give_up) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 bool has_ended(const std::future<run_outcome>& run) {
     return run.wait_for(seconds(0)) == std::future_status::ready;
 }
-
-// A file whose appearance lets a waiting program go on: given at the latest
-// when the object goes, so that no program waits for a test that failed.
-// Runs that wait for it are declared before it, so that their futures wait
-// for them only after the signal was given.
-class signal_file {
-  public:
-    explicit signal_file(stdfs::path path) : path_(std::move(path)) {}
-    signal_file(const signal_file&) = delete;
-    signal_file& operator=(const signal_file&) = delete;
-    ~signal_file() { give(); }
-
-    const stdfs::path& path() const { return path_; }
-    void give() const { std::ofstream(path_) << "go\n"; }
-
-  private:
-    stdfs::path path_;
-};
 
 // A package with the fake installer as its executable.
 scenario installer_package() {

@@ -53,6 +53,26 @@ pack_run pack(const arguments& args) {
     return {status, out.str(), err.str()};
 }
 
+// The warning about the texts named that are not UTF-8, with build's remedy
+// or with that of list and explain for a package of an earlier packer.
+constexpr const char* give_utf8 = "Give these texts in UTF-8.";
+constexpr const char* pack_again = "Pack the package again with these texts in UTF-8.";
+
+std::string expected_utf8_warning(const std::string& named, const char* remedy) {
+    return "not valid UTF-8: " + named +
+           ". The stub reads the package's texts as UTF-8, and on Windows 10 version 1903 and "
+           "later the installer's command line and the names of its files then hold U+FFFD, the "
+           "replacement character, where the bytes are not UTF-8. " +
+           remedy;
+}
+
+// The first members of a JSON document: the packed file as its bytes and as
+// its text.
+std::string json_file_members(const std::string& path) {
+    return "  \"file\": " + json_string(path) +
+           ",\n  \"file_text\": " + json_utf8_string(path).value() + ",\n";
+}
+
 // A folder of the test's own holding an executable stub and two sources.
 class pack_cli_test : public testing::Test {
   protected:
@@ -194,70 +214,60 @@ TEST_F(pack_cli_test, lists_what_it_built_as_one_json_document) {
 
     EXPECT_EQ(run.status, pack_success);
     const std::string warning =
-        "not valid UTF-8: the value of \\\"western\\\". The stub reads the package's texts as "
-        "UTF-8, and on Windows 10 version 1903 and later the installer's command line and the "
-        "names of its files then hold U+FFFD, the replacement character, where the bytes are not "
-        "UTF-8. Pack the package again with these texts in UTF-8.";
-    EXPECT_EQ(run.out,
-              "{\n"
-              "  \"file\": " +
-                  json_string(path("out.exe")) +
-                  ",\n"
-                  "  \"file_text\": " +
-                  json_utf8_string(path("out.exe")).value() +
-                  ",\n"
-                  "  \"records\": [\n"
-                  "    {\n"
-                  "      \"type\": \"marker\"\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"value\",\n"
-                  "      \"key\": \"western\",\n"
-                  "      \"key_text\": \"western\",\n"
-                  "      \"value\": \"caf\\u00e9\",\n"
-                  "      \"value_text\": null\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"file\",\n"
-                  "      \"key\": \"executable32\",\n"
-                  "      \"key_text\": \"executable32\",\n"
-                  "      \"name\": \"\\u00d0\\u00a7\\u00d0\\u00b8.exe\",\n"
-                  "      \"name_text\": \"\\u0427\\u0438.exe\",\n"
-                  "      \"size\": 15\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"value\",\n"
-                  "      \"key\": \"publisher\",\n"
-                  "      \"key_text\": \"publisher\",\n"
-                  "      \"value\": \"Soci\\u00c3\\u00a9t\\u00c3\\u00a9\",\n"
-                  "      \"value_text\": \"Soci\\u00e9t\\u00e9\"\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"value\",\n"
-                  "      \"key\": \"note\",\n"
-                  "      \"key_text\": \"note\",\n"
-                  "      \"value\": \"\\\"quoted\\\" \\\\ and \\u0001\",\n"
-                  "      \"value_text\": \"\\\"quoted\\\" \\\\ and \\u0001\"\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"stub\",\n"
-                  "      \"size\": 0\n"
-                  "    }\n"
-                  "  ],\n"
-                  "  \"valid\": true,\n"
-                  "  \"reason\": null,\n"
-                  "  \"reason_text\": null,\n"
-                  "  \"warnings\": [\n"
-                  "    \"" +
-                  warning +
-                  "\"\n"
-                  "  ],\n"
-                  "  \"warnings_text\": [\n"
-                  "    \"" +
-                  warning +
-                  "\"\n"
-                  "  ]\n"
-                  "}\n");
+        json_string(expected_utf8_warning("the value of \"western\"", pack_again));
+    EXPECT_EQ(run.out, "{\n" + json_file_members(path("out.exe")) +
+                           "  \"records\": [\n"
+                           "    {\n"
+                           "      \"type\": \"marker\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"western\",\n"
+                           "      \"key_text\": \"western\",\n"
+                           "      \"value\": \"caf\\u00e9\",\n"
+                           "      \"value_text\": null\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"file\",\n"
+                           "      \"key\": \"executable32\",\n"
+                           "      \"key_text\": \"executable32\",\n"
+                           "      \"name\": \"\\u00d0\\u00a7\\u00d0\\u00b8.exe\",\n"
+                           "      \"name_text\": \"\\u0427\\u0438.exe\",\n"
+                           "      \"size\": 15\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"publisher\",\n"
+                           "      \"key_text\": \"publisher\",\n"
+                           "      \"value\": \"Soci\\u00c3\\u00a9t\\u00c3\\u00a9\",\n"
+                           "      \"value_text\": \"Soci\\u00e9t\\u00e9\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"note\",\n"
+                           "      \"key_text\": \"note\",\n"
+                           "      \"value\": \"\\\"quoted\\\" \\\\ and \\u0001\",\n"
+                           "      \"value_text\": \"\\\"quoted\\\" \\\\ and \\u0001\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"stub\",\n"
+                           "      \"size\": 0\n"
+                           "    }\n"
+                           "  ],\n"
+                           "  \"valid\": true,\n"
+                           "  \"reason\": null,\n"
+                           "  \"reason_text\": null,\n"
+                           "  \"warnings\": [\n"
+                           "    " +
+                           warning +
+                           "\n"
+                           "  ],\n"
+                           "  \"warnings_text\": [\n"
+                           "    " +
+                           warning +
+                           "\n"
+                           "  ]\n"
+                           "}\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -304,11 +314,7 @@ TEST_F(pack_cli_test, warns_of_texts_that_are_not_utf8_and_packs_them_as_given) 
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_EQ(run.err,
-                      "stubra-pack: warning: not valid UTF-8: " + c.named +
-                          ". The stub reads the package's texts as UTF-8, and on Windows 10 "
-                          "version 1903 and later the installer's command line and the names of "
-                          "its files then hold U+FFFD, the replacement character, where the bytes "
-                          "are not UTF-8. Give these texts in UTF-8.\n");
+                      "stubra-pack: warning: " + expected_utf8_warning(c.named, give_utf8) + "\n");
         }
         // Read back, the package holds the same bytes, and list names the same
         // texts.
@@ -316,8 +322,9 @@ TEST_F(pack_cli_test, warns_of_texts_that_are_not_utf8_and_packs_them_as_given) 
         if (c.named.empty()) {
             EXPECT_EQ(listed.find("warning: "), std::string::npos) << listed;
         } else {
-            EXPECT_NE(listed.find("\nwarning: not valid UTF-8: " + c.listed + ". "),
-                      std::string::npos)
+            EXPECT_NE(
+                listed.find("\nwarning: " + expected_utf8_warning(c.listed, pack_again) + "\n"),
+                std::string::npos)
                 << listed;
         }
     }
@@ -678,20 +685,19 @@ TEST_F(pack_list_test, names_the_texts_of_an_earlier_packer_that_are_not_utf8) {
     const pack_run run = pack({"list", path("packed.exe")});
 
     EXPECT_EQ(run.status, pack_success);
-    EXPECT_EQ(
-        run.out,
-        "marker, md5 ok\n"
-        "value key \"brand\", value \"Kelvane\xC2\xAE\" (9 bytes), md5 ok\n"
-        "file key \"readme\", name \"lisez-moi \\xe9t\\xe9.txt\", content 1 bytes, md5 ok\n"
-        "value key \"publisher\", value \"Soci\\xe9t\\xe9 G\\xe9n\\xe9rale\" (16 bytes), md5 "
-        "ok\n"
-        "stub, chunk 0 bytes, md5 ok\n"
-        "warning: not valid UTF-8: the file name \"lisez-moi \\xe9t\\xe9.txt\", the value of "
-        "\"publisher\". The stub reads the package's texts as UTF-8, and on Windows 10 version "
-        "1903 and later the installer's command line and the names of its files then hold "
-        "U+FFFD, the replacement character, where the bytes are not UTF-8. Pack the package "
-        "again with these texts in UTF-8.\n"
-        "valid\n");
+    EXPECT_EQ(run.out,
+              "marker, md5 ok\n"
+              "value key \"brand\", value \"Kelvane\xC2\xAE\" (9 bytes), md5 ok\n"
+              "file key \"readme\", name \"lisez-moi \\xe9t\\xe9.txt\", content 1 bytes, md5 ok\n"
+              "value key \"publisher\", value \"Soci\\xe9t\\xe9 G\\xe9n\\xe9rale\" (16 bytes), md5 "
+              "ok\n"
+              "stub, chunk 0 bytes, md5 ok\n"
+              "warning: " +
+                  expected_utf8_warning(
+                      "the file name \"lisez-moi \\xe9t\\xe9.txt\", the value of \"publisher\"",
+                      pack_again) +
+                  "\n"
+                  "valid\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -807,95 +813,88 @@ TEST_F(pack_explain_test, foretells_the_run_as_one_json_document) {
         "    \"parameters\": \"/s /V\\\"/qn\\\"\",\n"
         "    \"readme\": \"readme.txt\",\n"
         "    \"source\": \"{work}\"\n";
-    EXPECT_EQ(run.out,
-              "{\n"
-              "  \"file\": " +
-                  json_string(path("out.exe")) +
-                  ",\n"
-                  "  \"file_text\": " +
-                  json_utf8_string(path("out.exe")).value() +
-                  ",\n"
-                  "  \"command_line\": \"/V\\\"A=1\\\"\",\n"
-                  "  \"command_line_text\": \"/V\\\"A=1\\\"\",\n"
-                  "  \"temporary_folder\": \"" +
-                  temp(user_bytes) +
-                  "\\\\\",\n"
-                  "  \"temporary_folder_text\": \"" +
-                  temp(user_text) +
-                  "\\\\\",\n"
-                  "  \"temporary_folder_given\": true,\n"
-                  "  \"start_time\": null,\n"
-                  "  \"work_folder\": \"{work}\",\n"
-                  "  \"work_folder_text\": \"{work}\",\n"
-                  "  \"stub_path\": \"{stub}\",\n"
-                  "  \"stub_path_text\": \"{stub}\",\n"
-                  "  \"package\": {\n"
-                  "    \"accepted\": true,\n"
-                  "    \"reason\": null,\n"
-                  "    \"reason_text\": null\n"
-                  "  },\n"
-                  "  \"files\": [\n"
-                  "    {\n"
-                  "      \"name\": \"readme.txt\",\n"
-                  "      \"name_text\": \"readme.txt\",\n"
-                  "      \"size\": 7,\n"
-                  "      \"key\": \"readme\",\n"
-                  "      \"key_text\": \"readme\",\n"
-                  "      \"written\": true\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"name\": \"setup.exe\",\n"
-                  "      \"name_text\": \"setup.exe\",\n"
-                  "      \"size\": 15,\n"
-                  "      \"key\": \"executable32\",\n"
-                  "      \"key_text\": \"executable32\",\n"
-                  "      \"written\": true\n"
-                  "    }\n"
-                  "  ],\n"
-                  "  \"values\": {\n" +
-                  values +
-                  "  },\n"
-                  "  \"values_text\": {\n" +
-                  values +
-                  "  },\n"
-                  "  \"warnings\": [],\n"
-                  "  \"warnings_text\": [],\n"
-                  "  \"language\": {\n"
-                  "    \"lookups\": [\n"
-                  "      {\n"
-                  "        \"key\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
-                  "        \"key_text\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
-                  "        \"name\": \"Lang\",\n"
-                  "        \"name_text\": \"Lang\",\n"
-                  "        \"data\": \"de\",\n"
-                  "        \"data_text\": \"de\"\n"
-                  "      }\n"
-                  "    ],\n"
-                  "    \"option\": \"/L2057 \",\n"
-                  "    \"option_text\": \"/L2057 \"\n"
-                  "  },\n"
-                  "  \"runs\": [\n"
-                  "    {\n"
-                  "      \"width\": 64,\n"
-                  "      \"installer\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
-                  "      \"installer_text\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
-                  "      \"parameters\": \"" +
-                  parameters(user_bytes) +
-                  "\",\n"
-                  "      \"parameters_text\": \"" +
-                  parameters(user_text) +
-                  "\",\n"
-                  "      \"working_folder\": \"" +
-                  temp(user_bytes) +
-                  "\",\n"
-                  "      \"working_folder_text\": \"" +
-                  temp(user_text) +
-                  "\",\n"
-                  "      \"message_boxes\": [],\n"
-                  "      \"exit_code\": \"installer\"\n"
-                  "    }\n"
-                  "  ]\n"
-                  "}\n");
+    EXPECT_EQ(run.out, "{\n" + json_file_members(path("out.exe")) +
+                           "  \"command_line\": \"/V\\\"A=1\\\"\",\n"
+                           "  \"command_line_text\": \"/V\\\"A=1\\\"\",\n"
+                           "  \"temporary_folder\": \"" +
+                           temp(user_bytes) +
+                           "\\\\\",\n"
+                           "  \"temporary_folder_text\": \"" +
+                           temp(user_text) +
+                           "\\\\\",\n"
+                           "  \"temporary_folder_given\": true,\n"
+                           "  \"start_time\": null,\n"
+                           "  \"work_folder\": \"{work}\",\n"
+                           "  \"work_folder_text\": \"{work}\",\n"
+                           "  \"stub_path\": \"{stub}\",\n"
+                           "  \"stub_path_text\": \"{stub}\",\n"
+                           "  \"package\": {\n"
+                           "    \"accepted\": true,\n"
+                           "    \"reason\": null,\n"
+                           "    \"reason_text\": null\n"
+                           "  },\n"
+                           "  \"files\": [\n"
+                           "    {\n"
+                           "      \"name\": \"readme.txt\",\n"
+                           "      \"name_text\": \"readme.txt\",\n"
+                           "      \"size\": 7,\n"
+                           "      \"key\": \"readme\",\n"
+                           "      \"key_text\": \"readme\",\n"
+                           "      \"written\": true\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"name\": \"setup.exe\",\n"
+                           "      \"name_text\": \"setup.exe\",\n"
+                           "      \"size\": 15,\n"
+                           "      \"key\": \"executable32\",\n"
+                           "      \"key_text\": \"executable32\",\n"
+                           "      \"written\": true\n"
+                           "    }\n"
+                           "  ],\n"
+                           "  \"values\": {\n" +
+                           values +
+                           "  },\n"
+                           "  \"values_text\": {\n" +
+                           values +
+                           "  },\n"
+                           "  \"warnings\": [],\n"
+                           "  \"warnings_text\": [],\n"
+                           "  \"language\": {\n"
+                           "    \"lookups\": [\n"
+                           "      {\n"
+                           "        \"key\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
+                           "        \"key_text\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
+                           "        \"name\": \"Lang\",\n"
+                           "        \"name_text\": \"Lang\",\n"
+                           "        \"data\": \"de\",\n"
+                           "        \"data_text\": \"de\"\n"
+                           "      }\n"
+                           "    ],\n"
+                           "    \"option\": \"/L2057 \",\n"
+                           "    \"option_text\": \"/L2057 \"\n"
+                           "  },\n"
+                           "  \"runs\": [\n"
+                           "    {\n"
+                           "      \"width\": 64,\n"
+                           "      \"installer\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
+                           "      \"installer_text\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
+                           "      \"parameters\": \"" +
+                           parameters(user_bytes) +
+                           "\",\n"
+                           "      \"parameters_text\": \"" +
+                           parameters(user_text) +
+                           "\",\n"
+                           "      \"working_folder\": \"" +
+                           temp(user_bytes) +
+                           "\",\n"
+                           "      \"working_folder_text\": \"" +
+                           temp(user_text) +
+                           "\",\n"
+                           "      \"message_boxes\": [],\n"
+                           "      \"exit_code\": \"installer\"\n"
+                           "    }\n"
+                           "  ]\n"
+                           "}\n");
 }
 
 // A package with a value in UTF-8 and one in the Western code page: the text
@@ -914,11 +913,7 @@ TEST_F(pack_explain_test, shows_utf8_as_text_and_warns_of_texts_that_are_not) {
     const pack_run json = pack({"explain", path("packed.exe"), "--width", "32", "--json"});
 
     EXPECT_EQ(text.status, pack_success);
-    const std::string warning =
-        "not valid UTF-8: the value of \"western\". The stub reads the package's texts as UTF-8, "
-        "and on Windows 10 version 1903 and later the installer's command line and the names of "
-        "its files then hold U+FFFD, the replacement character, where the bytes are not UTF-8. "
-        "Pack the package again with these texts in UTF-8.";
+    const std::string warning = expected_utf8_warning("the value of \"western\"", pack_again);
     for (const std::string& line : {
              std::string("  \"\xE5\xAE\x89\xE8\xA3\x85.exe\", 2 bytes, key \"executable32\"\n"),
              std::string("  \"parameters\" = \"PUBLISHER=Soci\xC3\xA9t\xC3\xA9 /S \"\n"),

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+
+#include "package/utf8_text.hpp"
 
 namespace stubra {
 
@@ -27,10 +30,20 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-// The digits that follow COM and LPT in a device name: 0 to 9 and, in the
-// Western code page, the superscripts 1, 2 and 3.
-bool is_port_digit(char c) {
-    return std::string_view("0123456789\xB9\xB2\xB3").find(c) != std::string_view::npos;
+// The digit that follows COM and LPT in a device name: 0 to 9 or the
+// superscripts 1, 2 and 3 (U+00B9, U+00B2, U+00B3), read as UTF-8. A package
+// of an earlier packer may hold the superscripts as the single bytes of the
+// Western code page, which a Windows that keeps an ANSI code page reads so:
+// they count too.
+bool is_port_digit(std::string_view digit) {
+    if (digit.size() == 1 &&
+        std::string_view("\xB9\xB2\xB3").find(digit[0]) != std::string_view::npos) {
+        return true;
+    }
+    const std::optional<utf8_character> character = first_utf8_character(digit);
+    return character && character->length == digit.size() &&
+           std::u32string_view(U"0123456789\u00B9\u00B2\u00B3").find(character->code_point) !=
+               std::u32string_view::npos;
 }
 
 // The system opens a device for these names in any folder, whatever the
@@ -45,10 +58,10 @@ bool is_device_name(std::string_view component) {
         })) {
         return true;
     }
-    return base.size() == 4 &&
+    return base.size() > 3 &&
            (equals_ignoring_case(base.substr(0, 3), "COM") ||
             equals_ignoring_case(base.substr(0, 3), "LPT")) &&
-           is_port_digit(base[3]);
+           is_port_digit(base.substr(3));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ namespace stubra {
 // empty, not rooted (no leading separator, so no UNC or device path), has no
 // ":" (no drive, no stream), and no component is "..", made only of dots and
 // spaces, or a device name (CON, NUL, COM1, ... with or without an
-// extension). Backslash and slash both separate components. A name with a
-// folder part is allowed; the folder has to exist.
+// extension). Backslash and slash both separate components. The name is read
+// as UTF-8, so COM¹ in UTF-8 is a device name; so is COM¹ in the Western code
+// page, which a package of an earlier packer may hold. A name with a folder
+// part is allowed; the folder has to exist.
 std::string_view file_name_refusal(const std::string& name);
 
 // The error of an extraction under a name that file_name_refusal refuses:

@@ -26,6 +26,14 @@ TEST(file_name_refusal, allows_names_that_stay_inside_the_folder) {
         "aux-files\\x",
         "name with spaces.msi",
         "caf\xE9.txt",
+        "caf\xC3\xA9.txt",
+        // Not a digit after COM or LPT: U+00B4, U+2074 (superscript four), a
+        // lone lead byte, a digit with more behind it.
+        "COM\xC2\xB4",
+        "LPT\xE2\x81\xB4",
+        "COM\xC2",
+        "COM\xC2\xB9x",
+        "COM\xB9\xB9",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE("name " + testing::PrintToString(name));
@@ -70,7 +78,15 @@ TEST(file_name_refusal, refuses_names_that_could_lead_outside_the_folder) {
         {"data\\LPT1.txt", "a device name"},
         {"CONIN$", "a device name"},
         {"conout$", "a device name"},
-        {std::string("COM\xB9"), "a device name"},
+        {"COM\xC2\xB9", "a device name"},
+        {"com\xC2\xB2.txt", "a device name"},
+        {"LPT\xC2\xB3", "a device name"},
+        {"data\\lpt\xC2\xB9 .log", "a device name"},
+        // The superscripts in the Western code page, as a package of an earlier
+        // packer may hold them.
+        {"COM\xB9", "a device name"},
+        {"LPT\xB2.txt", "a device name"},
+        {"lpt\xB3", "a device name"},
     };
     for (const refused& c : cases) {
         SCOPED_TRACE("name " + testing::PrintToString(c.name));

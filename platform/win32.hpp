@@ -44,6 +44,7 @@
 // Each area builds on the types alone.
 #include "platform/posix/access_tokens.hpp"
 #include "platform/posix/code_pages.hpp"
+#include "platform/posix/console.hpp"
 #include "platform/posix/dialogs.hpp"
 #include "platform/posix/entry.hpp"
 #include "platform/posix/environment.hpp"

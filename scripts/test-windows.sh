@@ -7,11 +7,11 @@
 # i686 (preset "windows", build/windows), runs the unit tests under Wine's
 # 32-bit loader, then the end-to-end scenario table and the code-signing test
 # against stubra.exe in a 32-bit and a 64-bit prefix.
-# Where it does not: builds the i686 stubra.exe and checks it without running
-# it, then builds the same tree for x86_64 (preset "windows64",
-# build/windows64) and runs the unit tests, the end-to-end table and the
-# signing test against that build under Wine's 64-bit loader, in a 64-bit
-# prefix. scripts/windows-target.sh decides which, once per run.
+# Where it does not: builds the i686 stubra.exe and stubra-pack.exe and checks
+# them without running them, then builds the same tree for x86_64 (preset
+# "windows64", build/windows64) and runs the unit tests, the end-to-end table
+# and the signing test against that build under Wine's 64-bit loader, in a
+# 64-bit prefix. scripts/windows-target.sh decides which, once per run.
 #
 # The end-to-end test program is a host program from the native build
 # NATIVE_BUILD (default build/debug, preset "debug"), built here if needed; it
@@ -30,9 +30,9 @@ skipped=()
 skip() { skipped+=("$1: $2"); }
 
 if [ "$STUBRA_WINDOWS_WIDTH" = 64 ]; then
-  echo "== i686 build of stubra.exe, checked without running it"
+  echo "== i686 build of stubra.exe and stubra-pack.exe, checked without running them"
   cmake --preset windows >/dev/null
-  cmake --build --preset windows --target check_stubra_exe
+  cmake --build --preset windows --target check_stubra_exe check_stubra_pack_exe
   skip "the i686 build's unit tests, end-to-end table and signing test" \
     "this machine runs no 32-bit programs ($probe_reason); the x86_64 build's run instead"
   skip "a 32-bit stub under WoW64 starting executable64" \

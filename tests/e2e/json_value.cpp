@@ -70,7 +70,9 @@ class json_parser {
             array(value);
         } else if (c == '"') {
             value.type_ = json_value::kind::string;
-            value.text_ = string();
+            const parsed_string parsed = string();
+            value.text_ = parsed.bytes;
+            value.beyond_a_byte_ = parsed.beyond_a_byte;
         } else if (take_word("null")) {
             value.type_ = json_value::kind::null;
         } else if (take_word("true")) {
@@ -96,7 +98,11 @@ class json_parser {
             if (peek() != '"') {
                 fail("no member name");
             }
-            value.names_.push_back(string());
+            const parsed_string name = string();
+            if (name.beyond_a_byte) {
+                fail("a member name with a code point beyond a byte");
+            }
+            value.names_.push_back(name.bytes);
             expect(':');
             value.elements_.push_back(next_value());
         } while (take_separator('}'));
@@ -142,22 +148,35 @@ class json_parser {
         return std::stoll(text_.substr(start, at_ - start));
     }
 
-    std::string string() {
-        expect('"');
+    // A text, one byte per code point below 256. The packer writes the
+    // characters of its texts too, in the "_text" members, whose code points
+    // may lie beyond a byte: such a text is marked, and text() refuses it.
+    struct parsed_string {
         std::string bytes;
+        bool beyond_a_byte = false;
+    };
+
+    parsed_string string() {
+        expect('"');
+        parsed_string parsed;
         while (at_ < text_.size() && text_[at_] != '"') {
             const char c = text_[at_++];
-            bytes += c == '\\' ? escaped() : c;
+            const unsigned long code = c == '\\' ? escaped() : static_cast<unsigned char>(c);
+            if (code > 0xFF) {
+                parsed.beyond_a_byte = true;
+            } else {
+                parsed.bytes += static_cast<char>(code);
+            }
         }
         if (at_ == text_.size()) {
             fail("an unclosed text");
         }
         ++at_;
-        return bytes;
+        return parsed;
     }
 
-    // The byte an escape stands for; code points from 256 on are no bytes.
-    char escaped() {
+    // The code point an escape stands for.
+    unsigned long escaped() {
         if (at_ == text_.size()) {
             fail("an escape cut off");
         }
@@ -166,7 +185,7 @@ class json_parser {
             case '"':
             case '\\':
             case '/':
-                return c;
+                return static_cast<unsigned char>(c);
             case 'b':
                 return '\b';
             case 'f':
@@ -183,10 +202,7 @@ class json_parser {
                 }
                 const unsigned long code = std::stoul(text_.substr(at_, 4), nullptr, 16);
                 at_ += 4;
-                if (code > 0xFF) {
-                    fail("a code point beyond a byte");
-                }
-                return static_cast<char>(code);
+                return code;
             }
             default:
                 fail(std::string("an unknown escape \\") + c);
@@ -214,6 +230,9 @@ std::int64_t json_value::number() const {
 const std::string& json_value::text() const {
     if (type_ != kind::string) {
         throw wrong_kind("a text");
+    }
+    if (beyond_a_byte_) {
+        throw std::runtime_error("the JSON text holds code points beyond a byte, so no bytes");
     }
     return text_;
 }

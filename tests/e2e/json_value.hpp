@@ -1,5 +1,6 @@
 // Reads the JSON documents the packer writes (stubra-pack --json): texts come
-// back as the bytes they stand for, one byte per code point below 256.
+// back as the bytes they stand for, one byte per code point below 256. The
+// characters of the "_text" members may lie beyond; such texts hold no bytes.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class json_value {
     // holds no such member or element.
     bool boolean() const;
     std::int64_t number() const;
+    // Throws for a text with a code point beyond a byte.
     const std::string& text() const;
     std::size_t size() const;                                     // of an array
     const json_value& operator[](std::size_t index) const;        // an array's element
@@ -36,6 +38,7 @@ class json_value {
     bool boolean_ = false;
     std::int64_t number_ = 0;
     std::string text_;
+    bool beyond_a_byte_ = false;
     std::vector<json_value> elements_;  // array elements, or object member values
     std::vector<std::string> names_;    // object member names, beside their values
 };

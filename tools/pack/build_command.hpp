@@ -1,7 +1,6 @@
 // stubra-pack build: a copy of the stub with a package appended.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +30,10 @@ struct build_request {
 // a failure leaves nothing behind. Throws pack_error.
 void build_package(const build_request& request);
 
-// A warning about the package, which is built all the same: about the
+// The warnings about the package, which is built all the same: about the
 // "parameters" value the stub keeps, the last record given under that key
-// (parameters_warning).
-std::optional<std::string> build_warning(const build_request& request);
+// (parameters_warning), and about keys, values and file names that are not
+// UTF-8 (utf8_warning).
+std::vector<std::string> build_warnings(const build_request& request);
 
 }  // namespace stubra

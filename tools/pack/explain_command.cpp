@@ -181,6 +181,9 @@ explanation explain(const explain_request& request, const std::string& work_fold
             result.warnings.push_back(std::move(*warning));
         }
     }
+    if (result.reading.utf8_warning) {
+        result.warnings.push_back(*result.reading.utf8_warning);
+    }
     merge_into_parameters(values, std::move(forwarded), work_folder);
     if (!result.reading.refusal.empty()) {
         for (const int width : request.widths) {
@@ -311,16 +314,6 @@ void write_text(const explain_request& request, const std::string& work_folder,
     }
 }
 
-// A JSON member with a text, or with null for none.
-void json_text(json_writer& json, const std::string& name, const std::optional<std::string>& text) {
-    json.key(name);
-    if (text) {
-        json.string(*text);
-    } else {
-        json.null();
-    }
-}
-
 void write_json_files(const package_reading& reading, json_writer& json) {
     json.key("files");
     json.begin_array();
@@ -331,10 +324,10 @@ void write_json_files(const package_reading& reading, json_writer& json) {
         const bool refused =
             reading.walk.end == walk_end::stopped && &record == &reading.records.back();
         json.begin_object();
-        json_text(json, "name", record.text);
+        json.text_member("name", record.text);
         json.key("size");
         json.number(record.size);
-        json_text(json, "key", record.key);
+        json.text_member("key", record.key);
         json.key("written");
         json.boolean(!refused);
         json.end_object();
@@ -349,13 +342,13 @@ void write_json_language(const explanation& result, const shown_texts& shown, js
     json.begin_array();
     for (const lookup_asked& lookup : result.lookups) {
         json.begin_object();
-        json_text(json, "key", shown(lookup.key));
-        json_text(json, "name", lookup.name);
-        json_text(json, "data", lookup.data);
+        json.text_member("key", shown(lookup.key));
+        json.text_member("name", lookup.name);
+        json.text_member("data", lookup.data);
         json.end_object();
     }
     json.end_array();
-    json_text(json, "option", result.language_option);
+    json.text_member("option", result.language_option);
     json.end_object();
 }
 
@@ -367,15 +360,15 @@ void write_json_run(const width_run& run, const shown_texts& shown, json_writer&
     const auto shown_if = [&](const std::string& text) {
         return run.installer ? std::optional<std::string>(shown(text)) : std::nullopt;
     };
-    json_text(json, "installer", shown_if(run.installer.value_or(std::string())));
-    json_text(json, "parameters", shown_if(run.parameters));
-    json_text(json, "working_folder", shown_if(run.working_folder));
+    json.text_member("installer", shown_if(run.installer.value_or(std::string())));
+    json.text_member("parameters", shown_if(run.parameters));
+    json.text_member("working_folder", shown_if(run.working_folder));
     json.key("message_boxes");
     json.begin_array();
     for (const message& box : run.message_boxes) {
         json.begin_object();
-        json_text(json, "caption", shown(box.caption));
-        json_text(json, "text", shown(box.text));
+        json.text_member("caption", shown(box.caption));
+        json.text_member("text", shown(box.text));
         json.end_object();
     }
     json.end_array();
@@ -392,9 +385,9 @@ void write_json(const explain_request& request, const std::string& work_folder,
                 const explanation& result, const shown_texts& shown, std::ostream& out) {
     json_writer json(out);
     json.begin_object();
-    json_text(json, "file", request.packed);
-    json_text(json, "command_line", request.command_line);
-    json_text(json, "temporary_folder", request.temp_folder);
+    json.text_member("file", request.packed);
+    json.text_member("command_line", request.command_line);
+    json.text_member("temporary_folder", request.temp_folder);
     json.key("temporary_folder_given");
     json.boolean(request.temp_folder_given);
     json.key("start_time");
@@ -403,29 +396,27 @@ void write_json(const explain_request& request, const std::string& work_folder,
     } else {
         json.null();
     }
-    json_text(json, "work_folder", shown(work_folder.substr(0, work_folder.size() - 1)));
-    json_text(json, "stub_path", std::string(stub_placeholder));
+    json.text_member("work_folder", shown(work_folder.substr(0, work_folder.size() - 1)));
+    json.text_member("stub_path", std::string(stub_placeholder));
     json.key("package");
     json.begin_object();
     json.key("accepted");
     json.boolean(result.reading.refusal.empty());
-    json_text(json, "reason",
-              result.reading.refusal.empty() ? std::nullopt
-                                             : std::optional<std::string>(result.reading.refusal));
+    json.text_member("reason", result.reading.refusal.empty()
+                                   ? std::nullopt
+                                   : std::optional<std::string>(result.reading.refusal));
     json.end_object();
     write_json_files(result.reading, json);
-    json.key("values");
-    json.begin_object();
+    std::vector<std::pair<std::string, std::string>> values;
     for (const auto& [key, value] : result.values) {
-        json_text(json, key, shown(value));
+        values.emplace_back(key, shown(value));
     }
-    json.end_object();
-    json.key("warnings");
-    json.begin_array();
+    json.text_object("values", values);
+    std::vector<std::string> warnings;
     for (const std::string& warning : result.warnings) {
-        json.string(shown(warning));
+        warnings.push_back(shown(warning));
     }
-    json.end_array();
+    json.text_array("warnings", warnings);
     write_json_language(result, shown, json);
     json.key("runs");
     json.begin_array();

@@ -1,5 +1,9 @@
 #include "tools/pack/list_command.hpp"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tools/pack/json_writer.hpp"
 #include "tools/pack/package_records.hpp"
 #include "tools/pack/quoted_text.hpp"
@@ -42,6 +46,9 @@ void write_text(const package_reading& reading, std::ostream& out) {
     for (const package_record& record : reading.records) {
         out << record_line(record) << '\n';
     }
+    if (reading.utf8_warning) {
+        out << "warning: " << *reading.utf8_warning << '\n';
+    }
     if (reading.refusal.empty()) {
         out << "valid\n";
     } else {
@@ -58,28 +65,22 @@ void write_json_record(const package_record& record, json_writer& json) {
             break;
         case package_record::kind::value:
             json.string("value");
-            json.key("key");
-            json.string(record.key);
-            json.key("value");
-            json.string(record.text);
+            json.text_member("key", record.key);
+            json.text_member("value", record.text);
             break;
         case package_record::kind::file:
             json.string("file");
-            json.key("key");
-            json.string(record.key);
-            json.key("name");
-            json.string(record.text);
+            json.text_member("key", record.key);
+            json.text_member("name", record.text);
             json.key("size");
             json.number(record.size);
             break;
         case package_record::kind::other:
             json.string("other");
-            json.key("tag");
-            json.string(record.text);
+            json.text_member("tag", record.text);
             json.key("tag_size");
             json.number(record.size);
-            json.key("key");
-            json.string(record.key);
+            json.text_member("key", record.key);
             break;
         case package_record::kind::stub:
             json.string("stub");
@@ -93,8 +94,7 @@ void write_json_record(const package_record& record, json_writer& json) {
 void write_json(const std::string& path, const package_reading& reading, std::ostream& out) {
     json_writer json(out);
     json.begin_object();
-    json.key("file");
-    json.string(path);
+    json.text_member("file", path);
     json.key("records");
     json.begin_array();
     for (const package_record& record : reading.records) {
@@ -103,12 +103,12 @@ void write_json(const std::string& path, const package_reading& reading, std::os
     json.end_array();
     json.key("valid");
     json.boolean(reading.refusal.empty());
-    json.key("reason");
-    if (reading.refusal.empty()) {
-        json.null();
-    } else {
-        json.string(reading.refusal);
-    }
+    json.text_member("reason", reading.refusal.empty()
+                                   ? std::nullopt
+                                   : std::optional<std::string>(reading.refusal));
+    json.text_array("warnings", reading.utf8_warning
+                                    ? std::vector<std::string>{*reading.utf8_warning}
+                                    : std::vector<std::string>{});
     json.end_object();
 }
 

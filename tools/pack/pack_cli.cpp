@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -41,7 +40,9 @@ build
 
   A "parameters" value that holds no /V and does not end in a space gets a
   warning on standard error: the stub appends its /V option right behind it
-  (/S becomes /S/V""). The package is built all the same.
+  (/S becomes /S/V""). So do keys, values and file names that are not valid
+  UTF-8: the stub reads the package's texts as UTF-8. The package is built
+  all the same.
 
   Records are stored in the order given. The stub reads them last to first
   and keeps the first value it reads for a key, so of two records with the
@@ -61,7 +62,10 @@ build
 
 list
   Prints one line per record in the order the stub reads them, nearest the
-  end of the file first, then "valid" or "invalid: REASON".
+  end of the file first, a warning naming the keys, values and file names
+  that are not valid UTF-8 (a package of an earlier packer, to be packed
+  again), then "valid" or "invalid: REASON". Texts in UTF-8 show as text,
+  other bytes as \xNN.
 
 explain
   Tells, with the stub's own rules and without running anything, what the
@@ -88,7 +92,9 @@ explain
 --json
   list and explain print one JSON document instead, for scripts; the README
   gives its fields. Texts are bytes: each byte is the code point of its
-  value (\u00e4 for the byte 0xE4).
+  value (\u00e4 for the byte 0xE4). Each text "x" also comes as "x_text",
+  its characters read as UTF-8 (\u00e9 for the bytes C3 A9), or null when
+  it is not valid UTF-8.
 
 Exit status: 0 success (list, explain: a package the stub accepts), 1
 failure, 2 wrong usage.
@@ -319,8 +325,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (command == "build") {
         const build_request request = parse_build(reader);
         build_package(request);
-        if (const std::optional<std::string> warning = build_warning(request)) {
-            err << "stubra-pack: warning: " << *warning << '\n';
+        for (const std::string& warning : build_warnings(request)) {
+            err << "stubra-pack: warning: " << warning << '\n';
         }
         return pack_success;
     }

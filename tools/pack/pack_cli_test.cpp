@@ -55,6 +55,26 @@ pack_run pack(const arguments& args) {
     return {status, out.str(), err.str()};
 }
 
+// The warning about the texts named that are not UTF-8, with build's remedy
+// or with that of list and explain for a package of an earlier packer.
+constexpr const char* give_utf8 = "Give these texts in UTF-8.";
+constexpr const char* pack_again = "Pack the package again with these texts in UTF-8.";
+
+std::string expected_utf8_warning(const std::string& named, const char* remedy) {
+    return "not valid UTF-8: " + named +
+           ". The stub reads the package's texts as UTF-8, and on Windows 10 version 1903 and "
+           "later the installer's command line and the names of its files then hold U+FFFD, the "
+           "replacement character, where the bytes are not UTF-8. " +
+           remedy;
+}
+
+// The first members of a JSON document: the packed file as its bytes and as
+// its text.
+std::string json_file_members(const std::string& path) {
+    return "  \"file\": " + json_string(path) +
+           ",\n  \"file_text\": " + json_utf8_string(path).value() + ",\n";
+}
+
 // A folder of the test's own holding an executable stub and two sources.
 class pack_cli_test : public testing::Test {
   protected:
@@ -119,6 +139,15 @@ class pack_cli_test : public testing::Test {
         return args;
     }
 
+    // As build_arguments, with a file to start on either width, so that the
+    // packer warns of nothing else.
+    arguments build_arguments_with_executables(const arguments& records) const {
+        arguments args = build_arguments(records);
+        args.insert(args.end(),
+                    {"--value", "executable32=setup.exe", "--value", "executable64=setup.exe"});
+        return args;
+    }
+
     stdfs::path folder_;
     std::vector<std::string> original_entries_;
 };
@@ -133,6 +162,8 @@ TEST_F(pack_cli_test, builds_the_stub_record_the_records_in_order_and_the_marker
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(
         run.err,
+        "stubra-pack: warning: the package names no \"executable64\", so the stub starts "
+        "nothing on 64-bit Windows: every run there ends with \"ShellExecuteEx failed\"\n"
         "stubra-pack: warning: \"parameters\" holds no /V and does not end in a space, so the "
         "stub appends its /V option right behind it: with an empty command line and no MSI "
         "log option the installer receives /qn ALLUSERS=1/V\"\" (the user's /V text goes between "
@@ -154,18 +185,26 @@ TEST_F(pack_cli_test, builds_the_stub_record_the_records_in_order_and_the_marker
     expect_entries_besides_originals({"out.exe"});
 }
 
+// Texts in UTF-8 are shown as text; the bytes of texts that are not, and of
+// controls, as escapes.
 TEST_F(pack_cli_test, lists_what_it_built_as_the_stub_reads_it) {
-    ASSERT_EQ(
-        pack(build_arguments({"--value", "parameters=/qn", "--file", "executable32", "setup.exe",
-                              path("installer.exe"), "--value", "note=\"quoted\" \\ and \x01"}))
-            .status,
-        pack_success);
+    ASSERT_EQ(pack(build_arguments(
+                       {"--value", "parameters=/qn", "--file", "executable32", "setup.exe",
+                        path("installer.exe"), "--value", "note=\"quoted\" \\ and \x01", "--value",
+                        "publisher=Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale", "--file", "",
+                        "\xD0\xA7\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB9.txt", path("readme.txt")}))
+                  .status,
+              pack_success);
 
     const pack_run run = pack({"list", path("out.exe")});
 
     EXPECT_EQ(run.status, pack_success);
     EXPECT_EQ(run.out,
               "marker, md5 ok\n"
+              "file key \"\", name \"\xD0\xA7\xD0\xB8\xD1\x82\xD0\xB0\xD0\xB9.txt\", content 7 "
+              "bytes, md5 ok\n"
+              "value key \"publisher\", value \"Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\" "
+              "(20 bytes), md5 ok\n"
               "value key \"note\", value \"\\\"quoted\\\" \\\\ and \\x01\" (16 bytes), md5 ok\n"
               "file key \"executable32\", name \"setup.exe\", content 15 bytes, md5 ok\n"
               "value key \"parameters\", value \"/qn\" (3 bytes), md5 ok\n"
@@ -174,44 +213,134 @@ TEST_F(pack_cli_test, lists_what_it_built_as_the_stub_reads_it) {
     EXPECT_EQ(run.err, "");
 }
 
+// Each text comes as its bytes, and as its characters or null when the bytes
+// are not UTF-8.
 TEST_F(pack_cli_test, lists_what_it_built_as_one_json_document) {
-    ASSERT_EQ(pack(build_arguments({"--value", "note=\"quoted\" \\ and \x01\xe4", "--file",
-                                    "executable32", "setup.exe", path("installer.exe")}))
+    ASSERT_EQ(pack(build_arguments({"--value", "note=\"quoted\" \\ and \x01", "--value",
+                                    "publisher=Soci\xC3\xA9t\xC3\xA9", "--file", "executable32",
+                                    "\xD0\xA7\xD0\xB8.exe", path("installer.exe"), "--value",
+                                    "western=caf\xE9"}))
                   .status,
               pack_success);
 
     const pack_run run = pack({"list", "--json", path("out.exe")});
 
     EXPECT_EQ(run.status, pack_success);
-    EXPECT_EQ(run.out,
-              "{\n"
-              "  \"file\": " +
-                  json_string(path("out.exe")) +
-                  ",\n"
-                  "  \"records\": [\n"
-                  "    {\n"
-                  "      \"type\": \"marker\"\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"file\",\n"
-                  "      \"key\": \"executable32\",\n"
-                  "      \"name\": \"setup.exe\",\n"
-                  "      \"size\": 15\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"value\",\n"
-                  "      \"key\": \"note\",\n"
-                  "      \"value\": \"\\\"quoted\\\" \\\\ and \\u0001\\u00e4\"\n"
-                  "    },\n"
-                  "    {\n"
-                  "      \"type\": \"stub\",\n"
-                  "      \"size\": 0\n"
-                  "    }\n"
-                  "  ],\n"
-                  "  \"valid\": true,\n"
-                  "  \"reason\": null\n"
-                  "}\n");
+    const std::string warning =
+        json_string(expected_utf8_warning("the value of \"western\"", pack_again));
+    EXPECT_EQ(run.out, "{\n" + json_file_members(path("out.exe")) +
+                           "  \"records\": [\n"
+                           "    {\n"
+                           "      \"type\": \"marker\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"western\",\n"
+                           "      \"key_text\": \"western\",\n"
+                           "      \"value\": \"caf\\u00e9\",\n"
+                           "      \"value_text\": null\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"file\",\n"
+                           "      \"key\": \"executable32\",\n"
+                           "      \"key_text\": \"executable32\",\n"
+                           "      \"name\": \"\\u00d0\\u00a7\\u00d0\\u00b8.exe\",\n"
+                           "      \"name_text\": \"\\u0427\\u0438.exe\",\n"
+                           "      \"size\": 15\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"publisher\",\n"
+                           "      \"key_text\": \"publisher\",\n"
+                           "      \"value\": \"Soci\\u00c3\\u00a9t\\u00c3\\u00a9\",\n"
+                           "      \"value_text\": \"Soci\\u00e9t\\u00e9\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"value\",\n"
+                           "      \"key\": \"note\",\n"
+                           "      \"key_text\": \"note\",\n"
+                           "      \"value\": \"\\\"quoted\\\" \\\\ and \\u0001\",\n"
+                           "      \"value_text\": \"\\\"quoted\\\" \\\\ and \\u0001\"\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"type\": \"stub\",\n"
+                           "      \"size\": 0\n"
+                           "    }\n"
+                           "  ],\n"
+                           "  \"valid\": true,\n"
+                           "  \"reason\": null,\n"
+                           "  \"reason_text\": null,\n"
+                           "  \"warnings\": [\n"
+                           "    " +
+                           warning +
+                           "\n"
+                           "  ],\n"
+                           "  \"warnings_text\": [\n"
+                           "    " +
+                           warning +
+                           "\n"
+                           "  ]\n"
+                           "}\n");
     EXPECT_EQ(run.err, "");
+}
+
+// The stub reads the package's texts as UTF-8: the packer names each key,
+// value and file name that is not, and packs them all the same, byte for byte.
+TEST_F(pack_cli_test, warns_of_texts_that_are_not_utf8_and_packs_them_as_given) {
+    struct text_case {
+        const char* name;
+        arguments records;
+        std::string named;  // what the warning names, or empty for none
+        // What list names, in the order the stub reads the records: last
+        // given first.
+        std::string listed;
+    };
+    const text_case cases[] = {
+        {"utf8 everywhere",
+         {"--value", "publisher=Soci\xC3\xA9t\xC3\xA9", "--file", "\xC3\xA9", "\xD0\xA7.txt",
+          path("readme.txt")},
+         "",
+         ""},
+        {"a value in the Western code page",
+         {"--value", "publisher=Soci\xE9t\xE9", "--value", "parameters=/S "},
+         "the value of \"publisher\"",
+         "the value of \"publisher\""},
+        {"a file name in the Western code page",
+         {"--file", "readme", "caf\xE9.txt", path("readme.txt")},
+         "the file name \"caf\\xe9.txt\"",
+         "the file name \"caf\\xe9.txt\""},
+        {"keys cut short",
+         {"--value", "caf\xC3=1", "--file", "\xE4\xB8", "a.txt", path("readme.txt")},
+         "the key \"caf\\xc3\", the key \"\\xe4\\xb8\"",
+         "the key \"\\xe4\\xb8\", the key \"caf\\xc3\""},
+        {"a surrogate and an overlong form, in the order given",
+         {"--file", "", "\xED\xA0\x80.txt", path("readme.txt"), "--value", "dots=\xC0\xAE\xC0\xAE"},
+         "the file name \"\\xed\\xa0\\x80.txt\", the value of \"dots\"",
+         "the value of \"dots\", the file name \"\\xed\\xa0\\x80.txt\""},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pack_run run = pack(build_arguments_with_executables(c.records));
+
+        EXPECT_EQ(run.status, pack_success);
+        if (c.named.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err,
+                      "stubra-pack: warning: " + expected_utf8_warning(c.named, give_utf8) + "\n");
+        }
+        // Read back, the package holds the same bytes, and list names the same
+        // texts.
+        const std::string listed = pack({"list", path("out.exe")}).out;
+        if (c.named.empty()) {
+            EXPECT_EQ(listed.find("warning: "), std::string::npos) << listed;
+        } else {
+            EXPECT_NE(
+                listed.find("\nwarning: " + expected_utf8_warning(c.listed, pack_again) + "\n"),
+                std::string::npos)
+                << listed;
+        }
+    }
 }
 
 // The stub appends its /V option right behind parameters that hold none, so
@@ -236,12 +365,47 @@ TEST_F(pack_cli_test, warns_of_parameters_that_run_into_the_v_option) {
     };
     for (const warning_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pack_run run = pack(build_arguments(c.records));
+        const pack_run run = pack(build_arguments_with_executables(c.records));
 
         EXPECT_EQ(run.status, pack_success);
         EXPECT_EQ(run.err.rfind("stubra-pack: warning: ", 0) == 0, c.warns) << run.err;
         EXPECT_EQ(run.err.find("the installer receives /S/V\"\" ") != std::string::npos, c.warns)
             << run.err;
+        expect_entries_besides_originals({"out.exe"});
+    }
+}
+
+TEST_F(pack_cli_test, warns_of_a_width_on_which_the_stub_starts_nothing) {
+    const std::string ending = ": every run there ends with \"ShellExecuteEx failed\"\n";
+    const struct {
+        const char* name;
+        arguments records;
+        std::string warning;
+    } cases[] = {
+        {"neither",
+         {"--value", "parameters=/S "},
+         "the package names no file to start, neither \"executable32\" nor \"executable64\", so "
+         "the stub starts nothing on 32-bit or 64-bit Windows" +
+             ending},
+        {"a value for 32-bit Windows alone",
+         {"--value", "executable32=%installer%", "--value", "parameters=/S "},
+         "the package names no \"executable64\", so the stub starts nothing on 64-bit Windows" +
+             ending},
+        {"a file for 64-bit Windows alone",
+         {"--file", "executable64", "setup.exe", path("installer.exe"), "--value",
+          "parameters=/S "},
+         "the package names no \"executable32\", so the stub starts nothing on 32-bit Windows" +
+             ending},
+        {"both",
+         {"--file", "executable64", "setup.exe", path("installer.exe"), "--value",
+          "executable32=setup.exe", "--value", "parameters=/S "},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pack_run run = pack(build_arguments(c.records));
+        EXPECT_EQ(run.status, pack_success);
+        EXPECT_EQ(run.err, c.warning.empty() ? "" : "stubra-pack: warning: " + c.warning);
         expect_entries_besides_originals({"out.exe"});
     }
 }
@@ -597,10 +761,46 @@ TEST_F(pack_list_test, gives_the_reason_of_an_invalid_package_in_json) {
     EXPECT_NE(run.out.find("  ],\n"
                            "  \"valid\": false,\n"
                            "  \"reason\": \"file name \\\"..\\\\\\\\x.txt\\\" is refused: a "
-                           "\\\"..\\\" component\"\n"
+                           "\\\"..\\\" component\",\n"
+                           "  \"reason_text\": \"file name \\\"..\\\\\\\\x.txt\\\" is refused: a "
+                           "\\\"..\\\" component\",\n"
+                           "  \"warnings\": [],\n"
+                           "  \"warnings_text\": []\n"
                            "}\n"),
               std::string::npos)
         << run.out;
+}
+
+// A package of an earlier packer, which stored texts in the code page of the
+// machine it ran on: list shows their bytes, names them, and tells to pack
+// the package again.
+TEST_F(pack_list_test, names_the_texts_of_an_earlier_packer_that_are_not_utf8) {
+    write_package([](package_writer& writer) {
+        writer.bytes(stub_image);
+        writer.stub_record();
+        writer.value_record("publisher", "Soci\xE9t\xE9 G\xE9n\xE9rale");
+        writer.file_record("readme", "lisez-moi \xE9t\xE9.txt", "x");
+        writer.value_record("brand", "Kelvane\xC2\xAE");
+        writer.marker();
+    });
+
+    const pack_run run = pack({"list", path("packed.exe")});
+
+    EXPECT_EQ(run.status, pack_success);
+    EXPECT_EQ(run.out,
+              "marker, md5 ok\n"
+              "value key \"brand\", value \"Kelvane\xC2\xAE\" (9 bytes), md5 ok\n"
+              "file key \"readme\", name \"lisez-moi \\xe9t\\xe9.txt\", content 1 bytes, md5 ok\n"
+              "value key \"publisher\", value \"Soci\\xe9t\\xe9 G\\xe9n\\xe9rale\" (16 bytes), md5 "
+              "ok\n"
+              "stub, chunk 0 bytes, md5 ok\n"
+              "warning: " +
+                  expected_utf8_warning(
+                      "the file name \"lisez-moi \\xe9t\\xe9.txt\", the value of \"publisher\"",
+                      pack_again) +
+                  "\n"
+                  "valid\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(pack_list_test, names_a_file_it_cannot_open) {
@@ -682,78 +882,163 @@ TEST_F(pack_explain_test, foretells_the_run_on_both_widths) {
                   "  exit code: the installer's\n");
 }
 
+// For a user named in Cyrillic: each text as its bytes and as its characters.
 TEST_F(pack_explain_test, foretells_the_run_as_one_json_document) {
     build_installer_package();
 
-    const pack_run run = explain({"--json", "--width", "64", "--lang-value",
-                                  "SOFTWARE\\Kelvane\\Plenta\\Misc\\Lang=de", "--", "/V\"A=1\""});
+    const pack_run run =
+        explain({"--json", "--width", "64", "--temp",
+                 "C:\\Users\\\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9\\AppData\\"
+                 "Local\\Temp",
+                 "--lang-value", "SOFTWARE\\Kelvane\\Plenta\\Misc\\Lang=de", "--", "/V\"A=1\""});
 
     EXPECT_EQ(run.status, pack_success);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(
-        run.out,
-        "{\n"
-        "  \"file\": " +
-            json_string(path("out.exe")) +
-            ",\n"
-            "  \"command_line\": \"/V\\\"A=1\\\"\",\n"
-            "  \"temporary_folder\": \"C:\\\\Users\\\\user\\\\AppData\\\\Local\\\\Temp\\\\\",\n"
-            "  \"temporary_folder_given\": false,\n"
-            "  \"start_time\": null,\n"
-            "  \"work_folder\": \"{work}\",\n"
-            "  \"stub_path\": \"{stub}\",\n"
-            "  \"package\": {\n"
-            "    \"accepted\": true,\n"
-            "    \"reason\": null\n"
-            "  },\n"
-            "  \"files\": [\n"
-            "    {\n"
-            "      \"name\": \"readme.txt\",\n"
-            "      \"size\": 7,\n"
-            "      \"key\": \"readme\",\n"
-            "      \"written\": true\n"
-            "    },\n"
-            "    {\n"
-            "      \"name\": \"setup.exe\",\n"
-            "      \"size\": 15,\n"
-            "      \"key\": \"executable32\",\n"
-            "      \"written\": true\n"
-            "    }\n"
-            "  ],\n"
-            "  \"values\": {\n"
-            "    \"commandline\": \"\",\n"
-            "    \"executable32\": \"setup.exe\",\n"
-            "    \"executable64\": \"%source%\\\\x64\\\\setup.exe\",\n"
-            "    \"msilog\": \"ON\",\n"
-            "    \"parameters\": \"/s /V\\\"/qn\\\"\",\n"
-            "    \"readme\": \"readme.txt\",\n"
-            "    \"source\": \"{work}\"\n"
-            "  },\n"
-            "  \"warnings\": [],\n"
-            "  \"language\": {\n"
-            "    \"lookups\": [\n"
-            "      {\n"
-            "        \"key\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
-            "        \"name\": \"Lang\",\n"
-            "        \"data\": \"de\"\n"
-            "      }\n"
-            "    ],\n"
-            "    \"option\": \"/L2057 \"\n"
-            "  },\n"
-            "  \"runs\": [\n"
-            "    {\n"
-            "      \"width\": 64,\n"
-            "      \"installer\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
-            "      \"parameters\": \"/L2057  /s /V\\\"/l*v "
-            "\\\\\\\"C:\\\\Users\\\\user\\\\AppData\\\\Local\\\\Temp\\\\Plenta_msi.log.txt\\\\\\\" "
-            "A=1 "
-            "/qn\\\"\",\n"
-            "      \"working_folder\": \"C:\\\\Users\\\\user\\\\AppData\\\\Local\\\\Temp\",\n"
-            "      \"message_boxes\": [],\n"
-            "      \"exit_code\": \"installer\"\n"
-            "    }\n"
-            "  ]\n"
-            "}\n");
+    // The user's name, Дмитрий, as its bytes and as its characters.
+    const std::string user_bytes =
+        "\\u00d0\\u0094\\u00d0\\u00bc\\u00d0\\u00b8\\u00d1\\u0082\\u00d1\\u0080\\u00d0\\u00b8\\u00d"
+        "0"
+        "\\u00b9";
+    const std::string user_text = "\\u0414\\u043c\\u0438\\u0442\\u0440\\u0438\\u0439";
+    const auto temp = [](const std::string& user) {
+        return "C:\\\\Users\\\\" + user + "\\\\AppData\\\\Local\\\\Temp";
+    };
+    const auto parameters = [&](const std::string& user) {
+        return "/L2057  /s /V\\\"/l*v \\\\\\\"" + temp(user) +
+               "\\\\Plenta_msi.log.txt\\\\\\\" A=1 /qn\\\"";
+    };
+    const std::string values =
+        "    \"commandline\": \"\",\n"
+        "    \"executable32\": \"setup.exe\",\n"
+        "    \"executable64\": \"%source%\\\\x64\\\\setup.exe\",\n"
+        "    \"msilog\": \"ON\",\n"
+        "    \"parameters\": \"/s /V\\\"/qn\\\"\",\n"
+        "    \"readme\": \"readme.txt\",\n"
+        "    \"source\": \"{work}\"\n";
+    EXPECT_EQ(run.out, "{\n" + json_file_members(path("out.exe")) +
+                           "  \"command_line\": \"/V\\\"A=1\\\"\",\n"
+                           "  \"command_line_text\": \"/V\\\"A=1\\\"\",\n"
+                           "  \"temporary_folder\": \"" +
+                           temp(user_bytes) +
+                           "\\\\\",\n"
+                           "  \"temporary_folder_text\": \"" +
+                           temp(user_text) +
+                           "\\\\\",\n"
+                           "  \"temporary_folder_given\": true,\n"
+                           "  \"start_time\": null,\n"
+                           "  \"work_folder\": \"{work}\",\n"
+                           "  \"work_folder_text\": \"{work}\",\n"
+                           "  \"stub_path\": \"{stub}\",\n"
+                           "  \"stub_path_text\": \"{stub}\",\n"
+                           "  \"package\": {\n"
+                           "    \"accepted\": true,\n"
+                           "    \"reason\": null,\n"
+                           "    \"reason_text\": null\n"
+                           "  },\n"
+                           "  \"files\": [\n"
+                           "    {\n"
+                           "      \"name\": \"readme.txt\",\n"
+                           "      \"name_text\": \"readme.txt\",\n"
+                           "      \"size\": 7,\n"
+                           "      \"key\": \"readme\",\n"
+                           "      \"key_text\": \"readme\",\n"
+                           "      \"written\": true\n"
+                           "    },\n"
+                           "    {\n"
+                           "      \"name\": \"setup.exe\",\n"
+                           "      \"name_text\": \"setup.exe\",\n"
+                           "      \"size\": 15,\n"
+                           "      \"key\": \"executable32\",\n"
+                           "      \"key_text\": \"executable32\",\n"
+                           "      \"written\": true\n"
+                           "    }\n"
+                           "  ],\n"
+                           "  \"values\": {\n" +
+                           values +
+                           "  },\n"
+                           "  \"values_text\": {\n" +
+                           values +
+                           "  },\n"
+                           "  \"warnings\": [],\n"
+                           "  \"warnings_text\": [],\n"
+                           "  \"language\": {\n"
+                           "    \"lookups\": [\n"
+                           "      {\n"
+                           "        \"key\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
+                           "        \"key_text\": \"SOFTWARE\\\\Kelvane\\\\Plenta\\\\Misc\",\n"
+                           "        \"name\": \"Lang\",\n"
+                           "        \"name_text\": \"Lang\",\n"
+                           "        \"data\": \"de\",\n"
+                           "        \"data_text\": \"de\"\n"
+                           "      }\n"
+                           "    ],\n"
+                           "    \"option\": \"/L2057 \",\n"
+                           "    \"option_text\": \"/L2057 \"\n"
+                           "  },\n"
+                           "  \"runs\": [\n"
+                           "    {\n"
+                           "      \"width\": 64,\n"
+                           "      \"installer\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
+                           "      \"installer_text\": \"{work}\\\\{work}\\\\x64\\\\setup.exe\",\n"
+                           "      \"parameters\": \"" +
+                           parameters(user_bytes) +
+                           "\",\n"
+                           "      \"parameters_text\": \"" +
+                           parameters(user_text) +
+                           "\",\n"
+                           "      \"working_folder\": \"" +
+                           temp(user_bytes) +
+                           "\",\n"
+                           "      \"working_folder_text\": \"" +
+                           temp(user_text) +
+                           "\",\n"
+                           "      \"message_boxes\": [],\n"
+                           "      \"exit_code\": \"installer\"\n"
+                           "    }\n"
+                           "  ]\n"
+                           "}\n");
+}
+
+// A package with a value in UTF-8 and one in the Western code page: the text
+// shows the one as text and the other's bytes, and warns about the other.
+TEST_F(pack_explain_test, shows_utf8_as_text_and_warns_of_texts_that_are_not) {
+    write_package([](package_writer& writer) {
+        writer.bytes(stub_image);
+        writer.stub_record();
+        writer.file_record("executable32", "\xE5\xAE\x89\xE8\xA3\x85.exe", "MZ");
+        writer.value_record("parameters", "PUBLISHER=Soci\xC3\xA9t\xC3\xA9 /S ");
+        writer.value_record("western", "Soci\xE9t\xE9");
+        writer.marker();
+    });
+
+    const pack_run text = pack({"explain", path("packed.exe"), "--width", "32"});
+    const pack_run json = pack({"explain", path("packed.exe"), "--width", "32", "--json"});
+
+    EXPECT_EQ(text.status, pack_success);
+    const std::string warning = expected_utf8_warning("the value of \"western\"", pack_again);
+    for (const std::string& line : {
+             std::string("  \"\xE5\xAE\x89\xE8\xA3\x85.exe\", 2 bytes, key \"executable32\"\n"),
+             std::string("  \"parameters\" = \"PUBLISHER=Soci\xC3\xA9t\xC3\xA9 /S \"\n"),
+             std::string("  \"western\" = \"Soci\\xe9t\\xe9\"\n"),
+             "warning: " + warning + "\n",
+             std::string("  starts: \"{work}\\\\\xE5\xAE\x89\xE8\xA3\x85.exe\"\n"
+                         "  parameters: \" PUBLISHER=Soci\xC3\xA9t\xC3\xA9 /S /V\\\"\\\"\"\n"),
+         }) {
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\nnot in\n" << text.out;
+    }
+    for (const std::string& part : {
+             std::string("  \"values_text\": {\n"
+                         "    \"commandline\": \"\",\n"
+                         "    \"executable32\": \"\\u5b89\\u88c5.exe\",\n"
+                         "    \"parameters\": \"PUBLISHER=Soci\\u00e9t\\u00e9 /S \",\n"
+                         "    \"source\": \"{work}\",\n"
+                         "    \"western\": null\n"
+                         "  },\n"),
+             "  \"warnings_text\": [\n    " + json_string(warning) + "\n  ],\n",
+             std::string("      \"installer_text\": \"{work}\\\\\\u5b89\\u88c5.exe\",\n"),
+         }) {
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\nnot in\n" << json.out;
+    }
 }
 
 TEST_F(pack_explain_test, gives_the_stubs_own_exit_code_and_message_boxes_in_json) {
@@ -767,33 +1052,51 @@ TEST_F(pack_explain_test, gives_the_stubs_own_exit_code_and_message_boxes_in_jso
     const pack_run run = pack({"explain", path("packed.exe"), "--json", "--width", "32"});
 
     EXPECT_EQ(run.status, pack_failure);
-    for (const std::string& part : std::vector<std::string>{
-             "  \"package\": {\n"
-             "    \"accepted\": false,\n"
-             "    \"reason\": \"file name \\\"..\\\\\\\\x.txt\\\" is refused: a \\\"..\\\" "
-             "component\"\n"
-             "  },\n"
-             "  \"files\": [\n"
-             "    {\n"
-             "      \"name\": \"..\\\\x.txt\",\n"
-             "      \"size\": 1,\n"
-             "      \"key\": \"\",\n"
-             "      \"written\": false\n"
-             "    }\n"
-             "  ],\n",
-             "      \"installer\": null,\n"
-             "      \"parameters\": null,\n"
-             "      \"working_folder\": null,\n"
-             "      \"message_boxes\": [\n"
-             "        {\n"
-             "          \"caption\": \"Failed to extract file!\",\n"
-             "          \"text\": \"File: {work}\\\\..\\\\x.txt\\rError: " +
-                 varnel::system_error_text(ERROR_INVALID_NAME) +
-                 "\"\n"
-                 "        },\n"
-                 "        {\n"
-                 "          \"caption\": \"Invalid Archive!\",\n",
-             "      \"exit_code\": 1\n"}) {
+    const std::string reason =
+        "\"file name \\\"..\\\\\\\\x.txt\\\" is refused: a \\\"..\\\" component\"";
+    const std::string box_text =
+        "\"File: {work}\\\\..\\\\x.txt\\rError: " + varnel::system_error_text(ERROR_INVALID_NAME) +
+        "\"";
+    for (const std::string& part :
+         std::vector<std::string>{"  \"package\": {\n"
+                                  "    \"accepted\": false,\n"
+                                  "    \"reason\": " +
+                                      reason +
+                                      ",\n"
+                                      "    \"reason_text\": " +
+                                      reason +
+                                      "\n"
+                                      "  },\n"
+                                      "  \"files\": [\n"
+                                      "    {\n"
+                                      "      \"name\": \"..\\\\x.txt\",\n"
+                                      "      \"name_text\": \"..\\\\x.txt\",\n"
+                                      "      \"size\": 1,\n"
+                                      "      \"key\": \"\",\n"
+                                      "      \"key_text\": \"\",\n"
+                                      "      \"written\": false\n"
+                                      "    }\n"
+                                      "  ],\n",
+                                  "      \"installer\": null,\n"
+                                  "      \"installer_text\": null,\n"
+                                  "      \"parameters\": null,\n"
+                                  "      \"parameters_text\": null,\n"
+                                  "      \"working_folder\": null,\n"
+                                  "      \"working_folder_text\": null,\n"
+                                  "      \"message_boxes\": [\n"
+                                  "        {\n"
+                                  "          \"caption\": \"Failed to extract file!\",\n"
+                                  "          \"caption_text\": \"Failed to extract file!\",\n"
+                                  "          \"text\": " +
+                                      box_text +
+                                      ",\n"
+                                      "          \"text_text\": " +
+                                      box_text +
+                                      "\n"
+                                      "        },\n"
+                                      "        {\n"
+                                      "          \"caption\": \"Invalid Archive!\",\n",
+                                  "      \"exit_code\": 1\n"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nnot in\n" << run.out;
     }
 }

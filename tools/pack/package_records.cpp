@@ -6,6 +6,7 @@
 #include "platform/win32.hpp"
 #include "tools/pack/pack_error.hpp"
 #include "tools/pack/quoted_text.hpp"
+#include "tools/pack/utf8_warning.hpp"
 #include "varnel/fs/system_error_text.hpp"
 
 namespace stubra {
@@ -117,6 +118,18 @@ std::string refusal(const std::string& path, const walk_result& result,
     return "the walk ended in a way the packer does not know";
 }
 
+// The keys and texts of the value and file records.
+std::vector<record_texts> record_texts_of(const std::vector<package_record>& records) {
+    std::vector<record_texts> texts;
+    for (const package_record& record : records) {
+        if (record.type == package_record::kind::value ||
+            record.type == package_record::kind::file) {
+            texts.push_back({record.type == package_record::kind::file, record.key, record.text});
+        }
+    }
+    return texts;
+}
+
 }  // namespace
 
 package_reading read_package(const std::string& path) {
@@ -128,6 +141,7 @@ package_reading read_package(const std::string& path) {
                          "': " + varnel::system_error_text(reading.walk.error));
     }
     reading.refusal = refusal(path, reading.walk, records);
+    reading.utf8_warning = utf8_warning(record_texts_of(reading.records), utf8_remedy::pack_again);
     return reading;
 }
 

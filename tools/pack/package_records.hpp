@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct package_reading {
     // record whose name the stub could not extract ends the walk, as it ends
     // the stub's extraction, and is the last record.
     std::string refusal;
+    // The warning about the records' keys, values and file names that are not
+    // UTF-8: a package of an earlier packer, to be packed again.
+    std::optional<std::string> utf8_warning;
 };
 
 // Reads the package of the file at path as the stub's walk does, and writes

@@ -1,10 +1,15 @@
-# Checks what Windows and a user see of the built stub before it runs:
-#   cmake -DEXE=stubra.exe -DPROCESSOR=i686|x86_64 -DOBJDUMP=... -DWINDRES=... -DVERSION=x.y.z
-#         [-DMAX_SIZE=bytes] -P check_executable.cmake
-# A PE32 image for i386 (PE32+ for x86-64 on the 64-bit build), a GUI-subsystem, large-address-aware, stripped program that imports only
-# system DLLs, whose manifest asks for administrator rights without UI access
-# and declares Windows 7, with an application icon and a version record that
-# names the product and its version; no larger than MAX_SIZE bytes when given.
+# Checks what Windows and a user see of a built program before it runs:
+#   cmake -DEXE=program.exe -DPROGRAM=stub|packer -DPROCESSOR=i686|x86_64 -DOBJDUMP=...
+#         -DWINDRES=... [-DVERSION=x.y.z] [-DMAX_SIZE=bytes] -P check_executable.cmake
+# Either program: a PE32 image for i386 (PE32+ for x86-64 on the 64-bit build),
+# large-address-aware, that imports only system DLLs, whose manifest declares
+# Windows 7 and makes UTF-8 the process's ANSI code page (activeCodePage), no
+# larger than MAX_SIZE bytes when given.
+# The stub: a GUI-subsystem, stripped program whose manifest asks for
+# administrator rights without UI access, with an application icon and a
+# version record that names the product and its VERSION.
+# The packer: a console program whose manifest asks for no more rights than
+# its user has (asInvoker), without UI access.
 
 get_filename_component(program "${EXE}" NAME)
 
@@ -35,7 +40,13 @@ else()
     require("${headers}" "file format pei-x86-64" "is not an x86-64 image")
     require("${headers}" "Magic[\t ]+020b[\t ]+\\(PE32\\+\\)" "is not a PE32+ image")
 endif()
-require("${headers}" "Subsystem[\t ]+00000002" "is not a GUI-subsystem program")
+if(PROGRAM STREQUAL "stub")
+    require("${headers}" "Subsystem[\t ]+00000002" "is not a GUI-subsystem program")
+    set(subsystem "GUI subsystem")
+else()
+    require("${headers}" "Subsystem[\t ]+00000003" "is not a console program")
+    set(subsystem "console subsystem")
+endif()
 require("${headers}" "large address aware" "is not large-address-aware")
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
@@ -55,19 +66,28 @@ if(headers MATCHES "SetDefaultDllDirectories")
     set_property(GLOBAL PROPERTY check_failed TRUE)
 endif()
 
-run_tool(symbols "${OBJDUMP}" -t "${EXE}")
-require("${symbols}" "no symbols" "is not stripped")
-
 run_tool(resources "${WINDRES}" -i "${EXE}" -O rc)
-require("${resources}" "level=\"\"requireAdministrator\"\" uiAccess=\"\"false\"\""
-        "has a manifest that does not ask for administrator rights without UI access")
 require("${resources}" "supportedOS Id=\"\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"\""
         "has a manifest that does not declare Windows 7")
-require("${resources}" "Type: group icon" "has no application icon")
-require("${resources}" "VALUE \"ProductName\", \"Stubra\"" "has a version record that does not name Stubra")
-string(REPLACE "." "\\." version_pattern "${VERSION}")
-require("${resources}" "VALUE \"ProductVersion\", \"${version_pattern}\""
-        "has a version record without version ${VERSION}")
+require("${resources}"
+        "<activeCodePage xmlns=\"\"http://schemas\\.microsoft\\.com/SMI/2019/WindowsSettings\"\">UTF-8</activeCodePage>"
+        "has a manifest that does not make UTF-8 its ANSI code page")
+if(PROGRAM STREQUAL "stub")
+    run_tool(symbols "${OBJDUMP}" -t "${EXE}")
+    require("${symbols}" "no symbols" "is not stripped")
+    require("${resources}" "level=\"\"requireAdministrator\"\" uiAccess=\"\"false\"\""
+            "has a manifest that does not ask for administrator rights without UI access")
+    require("${resources}" "Type: group icon" "has no application icon")
+    require("${resources}" "VALUE \"ProductName\", \"Stubra\"" "has a version record that does not name Stubra")
+    string(REPLACE "." "\\." version_pattern "${VERSION}")
+    require("${resources}" "VALUE \"ProductVersion\", \"${version_pattern}\""
+            "has a version record without version ${VERSION}")
+    set(resource_names "manifest, icon and version record")
+else()
+    require("${resources}" "level=\"\"asInvoker\"\" uiAccess=\"\"false\"\""
+            "has a manifest that asks for other rights than its user's, or for UI access")
+    set(resource_names "manifest")
+endif()
 
 file(SIZE "${EXE}" size)
 if(DEFINED MAX_SIZE AND size GREATER MAX_SIZE)
@@ -81,5 +101,5 @@ if(NOT failed)
     if(DEFINED MAX_SIZE)
         set(limit " (limit ${MAX_SIZE})")
     endif()
-    message(STATUS "${program}: ${image}, GUI subsystem, manifest, icon and version record checked; ${size} bytes${limit}")
+    message(STATUS "${program}: ${image}, ${subsystem}, ${resource_names} checked; ${size} bytes${limit}")
 endif()

@@ -28,7 +28,7 @@ mkdir "$work/temp"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 "$native/tools/pack/stubra-pack" build --stub "$windows/bootstrap/stubra.exe" --output "$work/soak.exe" \
-    --value executable32=setup.exe --value 'parameters=/S ' \
+    --value executable32=setup.exe --value executable64=setup.exe --value 'parameters=/S ' \
     --file "" setup.exe "$windows/tests/fake_installer/stubra-fake-installer.exe" \
     --file readme readme.txt README.md >/dev/null
 

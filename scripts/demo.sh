@@ -19,7 +19,7 @@ printf 'Thank you for installing the demo.\r\n' >"$demo/readme.txt"
 
 echo "== packing"
 "$build/tools/pack/stubra-pack" build --stub "$build/bootstrap/stubra" --output "$demo/demo-setup" \
-    --value 'executable32=setup.sh' \
+    --value 'executable32=setup.sh' --value 'executable64=setup.sh' \
     --value 'parameters=/quiet /V"INSTALLDIR=%source%"' \
     --file setup setup.sh scripts/demo/sample-installer.sh \
     --file readme readme.txt "$demo/readme.txt"

@@ -113,6 +113,53 @@ void add_language_rows(std::vector<scenario>& rows) {
     }
 }
 
+// Windows before 10 version 1903 ignores the manifest's UTF-8 code page: a
+// Western one keeps 1252, which spells neither a Cyrillic download folder nor
+// a Chinese user's temporary folder. The stub reaches them through their
+// short names, where the volume keeps them.
+void add_older_windows_rows(std::vector<scenario>& rows) {
+    struct folder_case {
+        const char* reached;    // the row with a short name
+        const char* unreached;  // the row without
+        std::optional<unspelled_folder> scenario::*folder;
+        unspelled_folder named;
+        const char* beyond_explain;  // without a short name
+        std::vector<message_box> message_boxes;
+    };
+    const folder_case cases[] = {
+        {"a_stub_in_a_folder_1252_cannot_spell_reads_its_short_form",
+         "without_a_short_form_a_stub_in_such_a_folder_cannot_open_itself",
+         &scenario::stub_folder,
+         {"Загрузки", "????????", "C7FB~1"},
+         "the stub cannot open its own file: its folder's name is beyond the ANSI code page and "
+         "has no short form",
+         {{"Failed to open archive!", "File: {stub}\rError: {any}"}, invalid_archive}},
+        {"a_temporary_folder_1252_cannot_spell_is_used_by_its_short_form",
+         "without_a_short_form_such_a_temporary_folder_cannot_be_entered",
+         &scenario::temp_folder,
+         {"用户", "??", "5E8C~1"},
+         "the work folder cannot be made: the temporary folder's name is beyond the ANSI code "
+         "page and has no short form",
+         {{"SetCurrentDirectory failed", "Unable to set Working Directory"}}},
+    };
+    for (const folder_case& each : cases) {
+        scenario row = installer_run(each.reached);
+        row.ansi_code_page = "1252";
+        row.*each.folder = each.named;
+        row.installer_exit_code = 7;
+        row.expected.exit_code = 7;
+        rows.push_back(row);
+
+        row.name = each.unreached;
+        (row.*each.folder)->short_name.clear();
+        row.beyond_explain = each.beyond_explain;
+        row.expected.exit_code = 1;
+        row.expected.message_boxes = each.message_boxes;
+        row.expected.installer_command_line.reset();
+        rows.push_back(row);
+    }
+}
+
 std::vector<scenario> make_scenarios() {
     std::vector<scenario> rows;
 
@@ -387,6 +434,7 @@ std::vector<scenario> make_scenarios() {
         rows.push_back(row);
     }
     add_language_rows(rows);
+    add_older_windows_rows(rows);
     return rows;
 }
 

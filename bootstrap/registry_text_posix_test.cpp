@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bootstrap/registry_text.hpp"
-#include "platform/posix/test_environment_variable.hpp"
+#include "platform/posix/test_environment.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 #include "varnel/unicode/unicode.hpp"

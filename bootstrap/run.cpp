@@ -45,6 +45,7 @@
 #include "package/value_map.hpp"
 #include "package/work_folder_name.hpp"
 #include "platform/win32.hpp"
+#include "varnel/fs/ansi_path.hpp"
 #include "varnel/mutex.hpp"
 
 namespace stubra {
@@ -59,10 +60,17 @@ constexpr const char* already_running_text =
     "Another installation is already running or in the process of starting up.\nPlease wait "
     "until the other installation has completed before trying again.";
 
+// A path that the ANSI code page cannot spell comes in its short form, where
+// the volume keeps one (varnel/fs/ansi_path.hpp).
 std::string own_file_path() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length);
+    wchar_t wide_path[MAX_PATH] = {};
+    const DWORD wide_length = GetModuleFileNameW(nullptr, wide_path, MAX_PATH);
+    // A wide path cut to the buffer names no file.
+    return varnel::fs::ansi_path(
+        std::string(path, length),
+        wide_length < MAX_PATH ? std::wstring(wide_path, wide_length) : std::wstring());
 }
 
 // Steps 4 to 12, inside the current work folder.

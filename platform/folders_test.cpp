@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_wine.hpp"
 #include "platform/win32.hpp"
@@ -93,6 +94,55 @@ TEST(create_directory, fails_with_path_not_found_when_the_parent_is_missing) {
     const scratch_folder folder;
     EXPECT_FALSE(CreateDirectoryA((folder / "missing\\new").c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// The calls that make an entry, each making one under the given name in a
+// folder that holds a file "source.txt".
+struct entry_maker {
+    const char* call;
+    bool (*make)(const scratch_folder& folder, const std::string& name);
+};
+
+const entry_maker entry_makers[] = {
+    {"CreateFileA",
+     [](const scratch_folder& folder, const std::string& name) {
+         const platform::kernel_handle file(CreateFileA((folder / name).c_str(), GENERIC_WRITE, 0,
+                                                        nullptr, CREATE_NEW, 0, nullptr));
+         return file.is_valid();
+     }},
+    {"CreateDirectoryA",
+     [](const scratch_folder& folder, const std::string& name) {
+         return CreateDirectoryA((folder / name).c_str(), nullptr) != FALSE;
+     }},
+    {"CopyFileA",
+     [](const scratch_folder& folder, const std::string& name) {
+         return CopyFileA((folder / "source.txt").c_str(), (folder / name).c_str(), TRUE) != FALSE;
+     }},
+    {"MoveFileExA",
+     [](const scratch_folder& folder, const std::string& name) {
+         return MoveFileExA((folder / "source.txt").c_str(), (folder / name).c_str(), 0) != FALSE;
+     }},
+    {"CreateHardLinkA",
+     [](const scratch_folder& folder, const std::string& name) {
+         return CreateHardLinkA((folder / name).c_str(), (folder / "source.txt").c_str(),
+                                nullptr) != FALSE;
+     }},
+};
+
+// Among them "?", which the ANSI calls put for a character their code page
+// cannot spell.
+TEST(entry_names, refuse_the_characters_windows_refuses_in_every_name) {
+    for (const entry_maker& maker : entry_makers) {
+        for (const char refused : std::string("\"*<>?|")) {
+            SCOPED_TRACE(std::string(maker.call) + " with '" + refused + "'");
+            const scratch_folder folder;
+            write_file(folder / "source.txt", "x");
+            EXPECT_FALSE(maker.make(folder, std::string("a") + refused + "b"));
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+            EXPECT_EQ(test_support::folder_entries(folder.path() + "\\"),
+                      std::vector<std::string>{"source.txt"});
+        }
+    }
 }
 
 TEST(remove_directory, removes_an_empty_folder_with_or_without_trailing_backslash) {
@@ -317,6 +367,98 @@ TEST(temp_path, returns_the_size_it_needs_and_leaves_a_small_buffer_alone) {
     std::string exact(length + 1, '#');
     EXPECT_EQ(GetTempPathA(length + 1, exact.data()), length);
     EXPECT_EQ(exact.c_str(), std::string(full, length));
+}
+
+// The path, which the ANSI code page spells, as wide text.
+std::wstring widened(const std::string& path) {
+    std::wstring wide(path.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+std::string narrowed(const std::wstring& path) {
+    std::string narrow(path.size() * 4, '\0');
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), narrow.data(),
+                            static_cast<int>(narrow.size()), nullptr, nullptr);
+    narrow.resize(static_cast<std::size_t>(length));
+    return narrow;
+}
+
+TEST(temp_path, is_the_same_folder_in_wide_text) {
+    char narrow[MAX_PATH];
+    const DWORD narrow_length = GetTempPathA(MAX_PATH, narrow);
+    ASSERT_GT(narrow_length, 0u);
+    wchar_t wide[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, wide);
+    EXPECT_EQ(std::wstring(wide, length), widened(std::string(narrow, narrow_length)));
+    EXPECT_EQ(wide[length], L'\0');
+}
+
+// What a buffer too small holds afterwards differs: Wine clears it.
+TEST(temp_path, in_wide_text_returns_the_size_it_needs_for_a_small_buffer) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, full);
+    ASSERT_GT(length, 1u);
+    std::wstring small(length, L'#');
+    EXPECT_EQ(GetTempPathW(length, small.data()), length + 1);
+}
+
+TEST(module_file_name, is_the_same_path_in_wide_text) {
+    char narrow[MAX_PATH * 4];
+    const DWORD narrow_length = GetModuleFileNameA(nullptr, narrow, sizeof narrow);
+    ASSERT_GT(narrow_length, 4u);
+    wchar_t wide[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, wide, MAX_PATH * 4);
+    EXPECT_EQ(std::wstring(wide, length), widened(std::string(narrow, narrow_length)));
+}
+
+TEST(module_file_name, in_wide_text_cuts_to_a_small_buffer) {
+    SKIP_WHERE_WINE_DIFFERS(
+        "Wine cuts a long module path without the terminating null, as Windows XP did; Windows 7 "
+        "and later end the cut text with one");
+    wchar_t full[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, full, MAX_PATH * 4);
+    ASSERT_GT(length, 4u);
+    wchar_t small[4];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 4), 4u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::wstring(small), std::wstring(full, 3));
+}
+
+// Wherever the volume keeps short names or not, the short form reaches the
+// same file.
+TEST(short_path_name, reaches_the_same_file) {
+    const scratch_folder folder;
+    const std::string file = folder / "a long file name.text";
+    write_file(file, "the content");
+    const std::wstring wide = widened(file);
+    wchar_t short_path[MAX_PATH];
+    const DWORD length = GetShortPathNameW(wide.c_str(), short_path, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, static_cast<DWORD>(MAX_PATH));
+    EXPECT_EQ(test_support::read_file(narrowed(std::wstring(short_path, length))), "the content");
+}
+
+TEST(short_path_name, returns_the_size_it_needs_and_fills_a_buffer_of_that_size) {
+    const scratch_folder folder;
+    write_file(folder / "file.txt", "");
+    const std::wstring wide = widened(folder / "file.txt");
+    const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    ASSERT_GT(needed, 1u);
+    std::wstring exact(needed, L'#');
+    EXPECT_EQ(GetShortPathNameW(wide.c_str(), exact.data(), needed), needed - 1);
+    EXPECT_EQ(exact[needed - 1], L'\0');
+}
+
+TEST(short_path_name, fails_for_a_missing_file) {
+    const scratch_folder folder;
+    const std::wstring wide = widened(folder / "missing.txt");
+    wchar_t short_path[MAX_PATH];
+    EXPECT_EQ(GetShortPathNameW(wide.c_str(), short_path, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(module_file_name, names_this_program_and_cuts_to_a_small_buffer) {

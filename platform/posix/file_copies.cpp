@@ -90,6 +90,9 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
     using namespace win32_posix;
     const std::string source_path = to_posix_path(lpExistingFileName);
     const std::string target_path = to_posix_path(lpNewFileName);
+    if (has_invalid_name_characters(target_path)) {
+        return fail(ERROR_INVALID_NAME, FALSE);
+    }
     const unique_fd source(::open(source_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.valid()) {
         return fail(path_error(source_path, errno), FALSE);
@@ -136,6 +139,9 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     }
     const std::string source_path = to_posix_path(lpExistingFileName);
     const std::string target_path = to_posix_path(lpNewFileName);
+    if (has_invalid_name_characters(target_path)) {
+        return fail(ERROR_INVALID_NAME, FALSE);
+    }
     const entry_status source_entry = status_of(source_path);
     if (!source_entry.exists) {
         return fail(path_error(source_path, errno), FALSE);

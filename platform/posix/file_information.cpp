@@ -75,6 +75,9 @@ BOOL WINAPI CreateHardLinkA(LPCSTR lpFileName, LPCSTR lpExistingFileName,
     static_cast<void>(lpSecurityAttributes);
     const std::string name = to_posix_path(lpFileName);
     const std::string existing = to_posix_path(lpExistingFileName);
+    if (has_invalid_name_characters(name)) {
+        return fail(ERROR_INVALID_NAME, FALSE);
+    }
     if (::link(existing.c_str(), name.c_str()) != 0) {
         return fail(path_error(existing, errno), FALSE);
     }

@@ -186,6 +186,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     }
     const std::string path = to_posix_path(lpFileName);
+    if (has_invalid_name_characters(path)) {
+        return fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+    }
     const bool follow = follows_links(dwFlagsAndAttributes);
     if (dwCreationDisposition != CREATE_NEW &&
         changes_content(dwDesiredAccess, dwCreationDisposition) &&

@@ -122,9 +122,11 @@ DWORD attributes_of(const std::string& path, const struct stat& entry) {
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
-// The entry at path under the given name, or nothing when it is gone or its
-// name does not fit.
-std::optional<WIN32_FIND_DATAA> describe_entry(const std::string& path, const std::string& name) {
+// The entry at path under the given name, in the ANSI code page, or nothing
+// when it is gone or its name does not fit.
+std::optional<WIN32_FIND_DATAA> describe_entry(const std::string& path,
+                                               const std::string& posix_name) {
+    const std::string name = to_windows_path(posix_name);
     if (name.size() >= MAX_PATH) {
         errno = ENAMETOOLONG;
         return std::nullopt;

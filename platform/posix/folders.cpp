@@ -1,10 +1,13 @@
 // Folders and the entries in them: creating and removing folders, the current
-// folder, the temporary folder, deleting files and their read-only attribute.
+// folder, the temporary folder, short names, deleting files and their
+// read-only attribute.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,13 +59,49 @@ std::string current_folder() {
     return path == nullptr ? std::string() : std::string(path.get());
 }
 
+// TMPDIR, else /tmp, with a trailing slash.
 std::string temp_folder() {
     const char* tmpdir = std::getenv("TMPDIR");
-    std::string path = to_windows_path(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp");
-    if (path.back() != '\\') {
-        path += '\\';
+    std::string path = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    if (path.back() != '/') {
+        path += '/';
     }
     return path;
+}
+
+// The short names WIN32_POSIX_SHORT_NAMES gives, by the path of their entry.
+std::map<std::string, std::string> short_names() {
+    std::map<std::string, std::string> names;
+    const char* configured = std::getenv("WIN32_POSIX_SHORT_NAMES");
+    const std::string list = configured == nullptr ? std::string() : std::string(configured);
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find('|', start), list.size());
+        const std::string entry = list.substr(start, end - start);
+        const std::size_t equals = entry.rfind('=');
+        if (equals != std::string::npos) {
+            names[without_trailing_slashes(entry.substr(0, equals))] = entry.substr(equals + 1);
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+// The path with each component whose entry has a short name replaced by it.
+std::string short_form(const std::string& path) {
+    const std::map<std::string, std::string> names = short_names();
+    std::string result;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const auto name = names.find(path.substr(0, end));
+        result += name != names.end() ? name->second : path.substr(start, end - start);
+        if (end == path.size()) {
+            return result;
+        }
+        result += '/';
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -73,6 +112,9 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurity
     using namespace win32_posix;
     static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
     const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+    if (has_invalid_name_characters(path)) {
+        return fail(ERROR_INVALID_NAME, FALSE);
+    }
     if (::mkdir(path.c_str(), new_folder_mode) != 0) {
         return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(errno), FALSE);
     }
@@ -121,9 +163,27 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
     return copy_to_buffer(to_windows_path(path), lpBuffer, nBufferLength);
 }
 
-// TMPDIR, else /tmp, with a trailing backslash.
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
-    return win32_posix::copy_to_buffer(win32_posix::temp_folder(), lpBuffer, nBufferLength);
+    using namespace win32_posix;
+    return copy_to_buffer(to_windows_path(temp_folder()), lpBuffer, nBufferLength);
+}
+
+DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
+    using namespace win32_posix;
+    return copy_to_buffer(to_wide_windows_path(temp_folder()), lpBuffer, nBufferLength);
+}
+
+DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer) {
+    using namespace win32_posix;
+    if (lpszLongPath == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, DWORD{0});
+    }
+    const std::string path = to_posix_path(lpszLongPath);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return fail(path_error(path, errno), DWORD{0});
+    }
+    return copy_to_buffer(to_wide_windows_path(short_form(path)), lpszShortPath, cchBuffer);
 }
 
 // A folder, and a file without write permission, refuse with

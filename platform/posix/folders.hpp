@@ -1,5 +1,20 @@
 // Folders and the entries in them: creating, removing and entering folders,
-// deleting files, attributes, the current and the temporary folder.
+// deleting files, attributes, the current and the temporary folder, short
+// names.
+//
+// The temporary folder is TMPDIR, else /tmp, with a trailing separator.
+//
+// Short names: the file system keeps no 8.3 names, so GetShortPathNameW gives
+// the path it is given (once it finds the entry there), unless the
+// environment variable WIN32_POSIX_SHORT_NAMES plays a volume that keeps them:
+// entries separated by "|", each the POSIX path of an entry, "=" and the short
+// name the volume keeps for it (the path ends before the last "="), as in
+// "/home/ada/Application Data=APPLIC~1|/home/ada/Application Data/My
+// Programs=MYPROG~1". Each component of the path whose entry is listed is
+// replaced by its short name; paths are compared byte by byte, in UTF-8. For
+// the short form to name anything, the short name must be a second name of
+// the entry in the same folder: a link to it, or its real name with the
+// listed one a link to it.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -9,5 +24,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName);
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName);
 DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);

@@ -1,19 +1,26 @@
 // What the folder and file calls do with what only POSIX has: permission
-// bits, symbolic links, TMPDIR, and a root user whom the kernel lets write
-// anything.
+// bits, symbolic links, TMPDIR, a root user whom the kernel lets write
+// anything, names kept in UTF-8 and the short names WIN32_POSIX_SHORT_NAMES
+// plays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/posix/test_environment.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
 
 namespace {
+
+using test_support::scoped_environment;
+using test_support::utf8_scratch_folder;
 
 using test_support::posix_form;
 
@@ -260,3 +267,137 @@ TEST(set_current_directory, refuses_a_file_with_error_directory) {
 }
 
 }  // namespace
+
+struct narrow_name_case {
+    const char* name;
+    const char* code_page;  // as WIN32_POSIX_ACP gives it
+    std::string narrow;     // the name in that code page
+    std::string on_disk;    // the same name in UTF-8
+};
+
+void PrintTo(const narrow_name_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class narrow_name : public testing::TestWithParam<narrow_name_case> {};
+
+// The file system keeps UTF-8; the narrow calls speak the ANSI code page.
+TEST_P(narrow_name, is_read_and_given_in_the_ansi_code_page) {
+    const narrow_name_case& row = GetParam();
+    const utf8_scratch_folder folder;
+    const scoped_environment code_page("WIN32_POSIX_ACP", row.code_page);
+    write_file(folder / row.narrow, "content");
+    EXPECT_EQ(test_support::folder_entries(folder.path() + "\\"),
+              std::vector<std::string>{row.narrow});
+    struct stat status {};
+    EXPECT_EQ(::stat((posix_form(folder.path()) + "/" + row.on_disk).c_str(), &status), 0);
+    EXPECT_EQ(read_file(folder / row.narrow), "content");
+    EXPECT_TRUE(DeleteFileA((folder / row.narrow).c_str()));
+}
+
+// In Shift-JIS the second byte of "ソ" is that of a backslash, which stays
+// part of the name.
+INSTANTIATE_TEST_SUITE_P(code_pages, narrow_name,
+                         testing::Values(narrow_name_case{"windows_1252", "1252", "caf\xE9",
+                                                          "café"},
+                                         narrow_name_case{"utf_8", "65001", "café", "café"},
+                                         narrow_name_case{"shift_jis", "932", "\x83\x5C", "ソ"}),
+                         test_support::row_name());
+
+// A folder on disk whose name code page 1252 cannot spell, below a scratch
+// folder.
+class unspelled_folder : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir(posix_folder().c_str(), 0700), 0);
+        std::ofstream(posix_folder() + "/setup.exe") << "MZ";
+    }
+
+    std::string posix_folder() const { return posix_form(folder_.path()) + "/Загрузки"; }
+
+    const utf8_scratch_folder folder_;
+    const scoped_environment code_page_{"WIN32_POSIX_ACP", "1252"};
+};
+
+TEST_F(unspelled_folder, shows_the_default_character_for_each_character_it_lacks) {
+    EXPECT_EQ(test_support::folder_entries(folder_.path() + "\\"),
+              std::vector<std::string>{"????????"});
+    const scoped_environment tmpdir("TMPDIR", posix_folder().c_str());
+    char narrow[MAX_PATH];
+    const DWORD narrow_length = GetTempPathA(MAX_PATH, narrow);
+    EXPECT_EQ(std::string(narrow, narrow_length), folder_.path() + "\\????????\\");
+    wchar_t wide[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, wide);
+    EXPECT_EQ(std::wstring(wide, length),
+              std::wstring(folder_.path().begin(), folder_.path().end()) + L"\\Загрузки\\");
+}
+
+TEST_F(unspelled_folder, is_never_reached_through_its_narrow_spelling) {
+    const std::string spelled = folder_ / "????????\\setup.exe";
+    EXPECT_EQ(CreateFileA(spelled.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+    EXPECT_FALSE(CreateDirectoryA((folder_ / "????????").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+struct short_path_case {
+    const char* name;
+    std::wstring long_path;  // below the scratch folder
+    std::wstring short_path;
+};
+
+void PrintTo(const short_path_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// A volume that keeps short names for a folder, for a file in it and for a
+// folder whose name only begins like the first's.
+class short_path_name : public testing::TestWithParam<short_path_case> {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"/Загрузки", "/Загрузки/Новая папка", "/Загрузки2"}) {
+            ASSERT_EQ(::mkdir((root() + folder).c_str(), 0700), 0) << folder;
+        }
+        write_file(folder_ / "Загрузки\\setup.exe", "MZ");
+    }
+
+    std::string root() const { return posix_form(folder_.path()); }
+
+    const utf8_scratch_folder folder_;
+    const scoped_environment short_names_{
+        "WIN32_POSIX_SHORT_NAMES",
+        (root() + "/Загрузки=C7FB~1|" + root() + "/Загрузки/Новая папка/=HOBAR~1").c_str()};
+};
+
+TEST_P(short_path_name, replaces_each_listed_component_by_its_short_name) {
+    const std::wstring root(folder_.path().begin(), folder_.path().end());
+    const std::wstring long_path = root + GetParam().long_path;
+    wchar_t short_path[MAX_PATH];
+    const DWORD length = GetShortPathNameW(long_path.c_str(), short_path, MAX_PATH);
+    EXPECT_EQ(std::wstring(short_path, length), root + GetParam().short_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    volume, short_path_name,
+    testing::Values(
+        short_path_case{"a_listed_folder", L"\\Загрузки", L"\\C7FB~1"},
+        short_path_case{"a_file_in_a_listed_folder", L"\\Загрузки\\setup.exe",
+                        L"\\C7FB~1\\setup.exe"},
+        short_path_case{"a_trailing_backslash", L"\\Загрузки\\", L"\\C7FB~1\\"},
+        short_path_case{"nested_listed_folders", L"\\Загрузки\\Новая папка", L"\\C7FB~1\\HOBAR~1"},
+        short_path_case{"slashes", L"/Загрузки/setup.exe", L"\\C7FB~1\\setup.exe"},
+        short_path_case{"a_name_that_begins_like_a_listed_one", L"\\Загрузки2", L"\\Загрузки2"}),
+    test_support::row_name());
+
+TEST(short_path_name, is_the_path_itself_on_a_volume_without_short_names) {
+    const scoped_environment short_names("WIN32_POSIX_SHORT_NAMES", nullptr);
+    const utf8_scratch_folder folder;
+    write_file(folder / "Длинное имя.txt", "");
+    const std::wstring path =
+        std::wstring(folder.path().begin(), folder.path().end()) + L"\\Длинное имя.txt";
+    wchar_t short_path[MAX_PATH];
+    const DWORD length = GetShortPathNameW(path.c_str(), short_path, MAX_PATH);
+    EXPECT_EQ(std::wstring(short_path, length), path);
+}

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/posix/last_error.hpp"
@@ -62,7 +63,8 @@ bool is_kernel32(LPCSTR name) {
     return ::strcasecmp(name, "kernel32") == 0 || ::strcasecmp(name, "kernel32.dll") == 0;
 }
 
-// The program's own file, in backslash form; empty when the system cannot say.
+// The program's own file in the file system's form; empty when the system
+// cannot say.
 std::string own_file() {
     std::string path(256, '\0');
     while (true) {
@@ -72,10 +74,38 @@ std::string own_file() {
         }
         if (static_cast<std::size_t>(length) < path.size()) {
             path.resize(static_cast<std::size_t>(length));
-            return to_windows_path(path);
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+// The file of the module, or nothing with the last error set.
+std::optional<std::string> module_file(HMODULE module) {
+    if (module != nullptr && module != &main_module) {
+        return fail(ERROR_MOD_NOT_FOUND, std::optional<std::string>());
+    }
+    std::string path = own_file();
+    if (path.empty()) {
+        return fail_from_errno(std::optional<std::string>());
+    }
+    return path;
+}
+
+// A path that does not fit is cut to size - 1 characters and terminated, and
+// size is returned with ERROR_INSUFFICIENT_BUFFER.
+template <typename Char>
+DWORD copy_cut_to_buffer(const std::basic_string<Char>& path, Char* buffer, DWORD size) {
+    if (size == 0) {
+        return fail(ERROR_INSUFFICIENT_BUFFER, DWORD{0});
+    }
+    if (path.size() < size) {
+        std::char_traits<Char>::copy(buffer, path.c_str(), path.size() + 1);
+        return static_cast<DWORD>(path.size());
+    }
+    std::char_traits<Char>::copy(buffer, path.data(), size - 1);
+    buffer[size - 1] = Char{};
+    return fail(ERROR_INSUFFICIENT_BUFFER, size);
 }
 
 }  // namespace
@@ -107,26 +137,15 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&is_wow64_process));
 }
 
-// Only the program's own module has a file here. A path that does not fit is
-// cut to nSize - 1 characters and terminated, and nSize is returned with
-// ERROR_INSUFFICIENT_BUFFER.
+// Only the program's own module has a file here.
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     using namespace win32_posix;
-    if (hModule != nullptr && hModule != &main_module) {
-        return fail(ERROR_MOD_NOT_FOUND, DWORD{0});
-    }
-    const std::string path = own_file();
-    if (path.empty()) {
-        return fail_from_errno(DWORD{0});
-    }
-    if (nSize == 0) {
-        return fail(ERROR_INSUFFICIENT_BUFFER, DWORD{0});
-    }
-    if (path.size() < nSize) {
-        std::memcpy(lpFilename, path.c_str(), path.size() + 1);
-        return static_cast<DWORD>(path.size());
-    }
-    std::memcpy(lpFilename, path.data(), nSize - 1);
-    lpFilename[nSize - 1] = '\0';
-    return fail(ERROR_INSUFFICIENT_BUFFER, nSize);
+    const std::optional<std::string> path = module_file(hModule);
+    return path ? copy_cut_to_buffer(to_windows_path(*path), lpFilename, nSize) : 0;
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+    using namespace win32_posix;
+    const std::optional<std::string> path = module_file(hModule);
+    return path ? copy_cut_to_buffer(to_wide_windows_path(*path), lpFilename, nSize) : 0;
 }

@@ -14,3 +14,4 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // with GetProcAddress it is missing, as on Windows 7 without its update.
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800u
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);

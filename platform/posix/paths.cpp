@@ -4,21 +4,88 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <string>
+#include <utility>
 
+#include "platform/posix/code_pages.hpp"
 #include "platform/posix/last_error.hpp"
 
 namespace win32_posix {
 
-std::string to_posix_path(const char* windows_path) {
-    std::string path = windows_path == nullptr ? std::string() : std::string(windows_path);
-    std::replace(path.begin(), path.end(), '\\', '/');
+namespace {
+
+// Text in a code page as UTF-16, and back, through the layer's own
+// conversions without flags: what a code page lacks becomes its default
+// character.
+std::wstring widened(UINT code_page, const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int count = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(code_page, 0, text.data(), count, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(code_page, 0, text.data(), count, wide.data(), size);
+    return wide;
+}
+
+std::string narrowed(UINT code_page, const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int count = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(code_page, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(code_page, 0, text.data(), count, narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+// Whether narrow paths are to be converted: under a known ANSI code page
+// other than UTF-8.
+bool converts_narrow_paths() {
+    const UINT ansi = GetACP();
+    return ansi != CP_UTF8 && ansi != CP_ACP;
+}
+
+std::string with_separator(std::string path, char from, char to) {
+    std::replace(path.begin(), path.end(), from, to);
     return path;
 }
 
+template <typename Char>
+DWORD copy_text_to_buffer(const std::basic_string<Char>& text, Char* buffer, DWORD size) {
+    const auto length = static_cast<DWORD>(text.size());
+    if (buffer == nullptr || length >= size) {
+        return length + 1;
+    }
+    std::char_traits<Char>::copy(buffer, text.c_str(), text.size() + 1);
+    return length;
+}
+
+}  // namespace
+
+std::string to_posix_path(const char* windows_path) {
+    const std::string path = windows_path == nullptr ? std::string() : std::string(windows_path);
+    return with_separator(converts_narrow_paths() ? narrowed(CP_UTF8, widened(CP_ACP, path)) : path,
+                          '\\', '/');
+}
+
+std::string to_posix_path(const WCHAR* windows_path) {
+    const std::wstring path = windows_path == nullptr ? std::wstring() : std::wstring(windows_path);
+    return with_separator(narrowed(CP_UTF8, path), '\\', '/');
+}
+
 std::string to_windows_path(std::string posix_path) {
-    std::replace(posix_path.begin(), posix_path.end(), '/', '\\');
-    return posix_path;
+    const std::string path = with_separator(std::move(posix_path), '/', '\\');
+    return converts_narrow_paths() ? narrowed(CP_ACP, widened(CP_UTF8, path)) : path;
+}
+
+std::wstring to_wide_windows_path(std::string posix_path) {
+    return widened(CP_UTF8, with_separator(std::move(posix_path), '/', '\\'));
+}
+
+bool has_invalid_name_characters(const std::string& posix_path) {
+    return posix_path.find_first_of("\"*<>?|") != std::string::npos;
 }
 
 std::string without_trailing_slashes(std::string posix_path) {
@@ -52,12 +119,11 @@ DWORD path_error(const std::string& posix_path, int error) {
 }
 
 DWORD copy_to_buffer(const std::string& text, LPSTR buffer, DWORD size) {
-    const auto length = static_cast<DWORD>(text.size());
-    if (buffer == nullptr || length >= size) {
-        return length + 1;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return length;
+    return copy_text_to_buffer(text, buffer, size);
+}
+
+DWORD copy_to_buffer(const std::wstring& text, LPWSTR buffer, DWORD size) {
+    return copy_text_to_buffer(text, buffer, size);
 }
 
 }  // namespace win32_posix

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/posix/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
@@ -17,6 +16,7 @@
 namespace {
 
 using test_support::posix_form;
+using test_support::scoped_environment;
 
 using test_support::exists;
 using test_support::folder_entries;
@@ -30,35 +30,6 @@ std::string file_content(const std::string& path) {
 void replace_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
-
-// Sets or removes an environment variable for one test, and puts back what
-// was there.
-class scoped_environment {
-  public:
-    scoped_environment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
-    scoped_environment(const scoped_environment&) = delete;
-    scoped_environment& operator=(const scoped_environment&) = delete;
-    ~scoped_environment() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A registry of the test's own, in a scratch folder.
 class registry_store : public testing::Test {

@@ -118,29 +118,30 @@ TEST_P(scenario_run, shows_the_user_what_the_table_expects) {
             << (started_differs ? "a 64-bit stub is no WoW64 process" : "");
     }
 
+    const stdfs::path temp = temp_folder_of(row, root_);
     if (expected.work_folder_removed) {
-        EXPECT_EQ(work_folders_in(root_ / row.temp_folder), std::vector<std::string>{});
+        EXPECT_EQ(work_folders_in(temp), std::vector<std::string>{});
     }
     if (expected.work_folder_left) {
-        const std::vector<std::string> left = work_folders_in(root_ / row.temp_folder);
+        const std::vector<std::string> left = work_folders_in(temp);
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(names_in(root_ / row.temp_folder / left[0]), *expected.work_folder_left);
+        EXPECT_EQ(names_in(temp / left[0]), *expected.work_folder_left);
     }
     for (const stdfs::path& file : result.planted) {
         EXPECT_TRUE(stdfs::exists(file)) << file;
     }
     for (const std::string& name : expected.absent_from_temp) {
-        EXPECT_FALSE(stdfs::exists(root_ / row.temp_folder / name)) << name;
+        EXPECT_FALSE(stdfs::exists(temp / name)) << name;
         EXPECT_FALSE(stdfs::exists(root_ / name)) << name;
     }
     for (const std::string& name : expected.present_in_temp) {
-        EXPECT_TRUE(stdfs::exists(root_ / row.temp_folder / name)) << name;
+        EXPECT_TRUE(stdfs::exists(temp / name)) << name;
     }
     if (expected.log_at_launch) {
         expect_log_entries(*expected.log_at_launch, request.report_file + ".snapshot", paths);
     }
     if (expected.log_after_run) {
-        expect_log_entries(*expected.log_after_run, root_ / row.temp_folder / run_log_name, paths);
+        expect_log_entries(*expected.log_after_run, temp / run_log_name, paths);
     }
 }
 

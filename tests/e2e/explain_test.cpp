@@ -40,7 +40,7 @@ int explained_width(const scenario& row, const target& on) {
 std::vector<std::string> explain_arguments(const scenario& row, const target& on,
                                            const scenario_result& result) {
     std::vector<std::string> arguments = on.packer();
-    arguments.insert(arguments.end(), {"explain", on.packer_path(result.request.packed_stub),
+    arguments.insert(arguments.end(), {"explain", on.packer_path(result.packed_stub_for_tools),
                                        "--json", "--temp", result.paths.temp + "\\", "--width",
                                        std::to_string(explained_width(row, on))});
     for (const registry_value& value : row.registry) {

@@ -53,6 +53,8 @@ class native_target : public target {
         };
         set_or_unset(process, "STUBRA_FAKE_INSTALLER_WAIT_FOR", request.installer_signal);
         set_or_unset(process, "WIN32_POSIX_FAIL", request.failing_calls);
+        set_or_unset(process, "WIN32_POSIX_ACP", request.ansi_code_page);
+        set_or_unset(process, "WIN32_POSIX_SHORT_NAMES", request.short_names);
         use_named_objects_of(request, process);
         if (request.on == machine::windows_64) {
             process.environment["WIN32_POSIX_WOW64"] = "1";

@@ -94,10 +94,97 @@ class seeded_registry {
     bool seeded_;
 };
 
+// The name by which the stub reaches a folder its code page cannot spell:
+// the short one, else the ANSI calls' spelling.
+std::string name_the_stub_uses(const unspelled_folder& folder) {
+    return folder.short_name.empty() ? folder.spelled : folder.short_name;
+}
+
+// Makes the folder in parent; where the volume keeps a short name for it,
+// that name is a second name of the folder, a link. Which of the two is the
+// real folder matters, as the POSIX layer reports real paths: the stub's own
+// file, whose path the layer takes from /proc/self/exe, must lie under the
+// long name, and the installer, whose working folder the layer takes from
+// getcwd, must run in the folder under the short name, the one Windows would
+// report as the folder it was started in. Returns the entry for
+// WIN32_POSIX_SHORT_NAMES, empty without a short name.
+std::string make_folder(const stdfs::path& parent, const unspelled_folder& folder,
+                        bool real_under_long_name) {
+    if (folder.short_name.empty()) {
+        stdfs::create_directory(parent / folder.name);
+        return {};
+    }
+    const std::string& real = real_under_long_name ? folder.name : folder.short_name;
+    const std::string& link = real_under_long_name ? folder.short_name : folder.name;
+    stdfs::create_directory(parent / real);
+    stdfs::create_directory_symlink(real, parent / link);
+    return (parent / folder.name).string() + "=" + folder.short_name;
+}
+
+// The packed stub moved into the folder the row starts it from; the entry
+// for WIN32_POSIX_SHORT_NAMES.
+std::string move_into_stub_folder(const scenario& row, const stdfs::path& root,
+                                  run_request& request) {
+    const stdfs::path packed = request.packed_stub;
+    const std::string entry = make_folder(root / "pack", *row.stub_folder, true);
+    request.packed_stub = (root / "pack" / row.stub_folder->name / packed.filename()).string();
+    stdfs::rename(packed, request.packed_stub);
+    return entry;
+}
+
+// The packed stub through the short name of its folder, where it has one.
+std::string stub_for_tools(const scenario& row, const stdfs::path& root,
+                           const run_request& request) {
+    if (row.stub_folder->short_name.empty()) {
+        return request.packed_stub;
+    }
+    return (root / "pack" / row.stub_folder->short_name /
+            stdfs::path(request.packed_stub).filename())
+        .string();
+}
+
+std::string joined(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries) {
+        if (!entry.empty()) {
+            text += (text.empty() ? "" : "|") + entry;
+        }
+    }
+    return text;
+}
+
+// The paths the placeholders stand for: the temporary folder and the packed
+// stub as the stub names them, the stub's file name.
+run_paths paths_the_stub_uses(const scenario& row, const target& on, const stdfs::path& root,
+                              const run_request& request) {
+    const stdfs::path packed = request.packed_stub;
+    stdfs::path temp = request.temp_folder;
+    stdfs::path stub = packed;
+    if (row.temp_folder) {
+        temp = root / "temp" / name_the_stub_uses(*row.temp_folder);
+    }
+    if (row.stub_folder) {
+        stub = root / "pack" / name_the_stub_uses(*row.stub_folder) / packed.filename();
+    }
+    return {on.windows_path(temp.string()), on.windows_path(stub.string()),
+            packed.filename().string()};
+}
+
 }  // namespace
+
+stdfs::path temp_folder_of(const scenario& row, const stdfs::path& root) {
+    return row.temp_folder ? root / "temp" / row.temp_folder->name : root / "temp";
+}
 
 std::optional<std::string> unrunnable_on(const scenario& row, const target& on) {
     const bool on_windows = on.name() != "native";
+    if (!row.ansi_code_page.empty() && on_windows) {
+        return "the row plays a Windows that ignores the manifest's UTF-8 code page, with code "
+               "page " +
+               row.ansi_code_page +
+               " and a volume that keeps 8.3 names; the POSIX layer's WIN32_POSIX_ACP and "
+               "WIN32_POSIX_SHORT_NAMES play them natively, and Wine makes no short names";
+    }
     if (row.temp_path_too_long && !on_windows) {
         return "the POSIX layer has no drive C: to fall back to";
     }
@@ -122,10 +209,20 @@ void clear_table_registry(const target& on) {
 scenario_result run_scenario(const scenario& row, const target& on, const stdfs::path& root) {
     scenario_result result;
     run_request& request = result.request;
-    const stdfs::path temp = root / row.temp_folder;
-    request.packed_stub = pack_scenario(row, on, (root / row.stub_folder).string());
+    request.packed_stub = pack_scenario(row, on, (root / "pack").string());
+    result.packed_stub_for_tools = request.packed_stub;
+    std::vector<std::string> short_names;
+    if (row.stub_folder) {
+        short_names.push_back(move_into_stub_folder(row, root, request));
+        result.packed_stub_for_tools = stub_for_tools(row, root, request);
+    }
+    if (row.temp_folder) {
+        short_names.push_back(make_folder(root / "temp", *row.temp_folder, false));
+    }
+    request.ansi_code_page = row.ansi_code_page;
+    request.short_names = joined(short_names);
     request.command_line = row.command_line;
-    request.temp_folder = temp.string();
+    request.temp_folder = temp_folder_of(row, root).string();
     if (row.temp_path_too_long) {
         request.temp_folder += "/" + std::string(300, 't');
     }
@@ -138,10 +235,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
     request.failing_calls = row.failing_calls;
     const seeded_registry registry(on, request, row.registry);
     if (row.planted_work_folders) {
-        result.planted = plant_work_folders(temp);
+        result.planted = plant_work_folders(temp_folder_of(row, root));
     }
     plant_dll_redirection(request.packed_stub, row.beside_stub);
-    seed_temp_folder(row, temp);
+    seed_temp_folder(row, temp_folder_of(row, root));
     for (int run = 1; run <= row.runs; ++run) {
         result.outcome = on.run(request);
         SCOPED_TRACE("run " + std::to_string(run) + " printed:\n" + result.outcome.output);
@@ -149,8 +246,7 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
             EXPECT_EQ(result.outcome.exit_code, row.expected.exit_code);
         }
     }
-    result.paths = {on.windows_path(request.temp_folder), on.windows_path(request.packed_stub),
-                    stdfs::path(request.packed_stub).filename().string()};
+    result.paths = paths_the_stub_uses(row, on, root, request);
     return result;
 }
 
@@ -166,8 +262,7 @@ void scenario_test::SetUp() {
     root_ =
         stdfs::temp_directory_path() / (folder_prefix_ + "-" + on_->name() + "-" + GetParam().name);
     stdfs::remove_all(root_);
-    for (const std::string& folder :
-         {GetParam().stub_folder, GetParam().temp_folder, std::string("start")}) {
+    for (const char* folder : {"pack", "temp", "start"}) {
         stdfs::create_directories(root_ / folder);
     }
 }

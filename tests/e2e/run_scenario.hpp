@@ -21,11 +21,19 @@ namespace e2e {
 struct scenario_result {
     run_request request;
     run_outcome outcome;  // of the last run
-    // The paths the table's placeholders stand for, in the target's syntax.
+    // The paths the table's placeholders stand for, as the stub names them,
+    // in the target's syntax.
     run_paths paths;
+    // The host path of the packed stub for the test's own tools: through the
+    // short name of its folder where it has one, which every code page spells.
+    std::string packed_stub_for_tools;
     // The files planted in work folders under the coming seconds' names.
     std::vector<std::filesystem::path> planted;
 };
+
+// The host path of the row's temporary folder in root: "temp", or the folder
+// in it that the row names.
+std::filesystem::path temp_folder_of(const scenario& row, const std::filesystem::path& root);
 
 // Why the target cannot run the row; nothing when it can.
 std::optional<std::string> unrunnable_on(const scenario& row, const target& on);

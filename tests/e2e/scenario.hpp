@@ -63,6 +63,16 @@ struct registry_value {
     std::string data;
 };
 
+// A folder whose name the row's ANSI code page cannot spell.
+struct unspelled_folder {
+    std::string name;     // on disk, in UTF-8
+    std::string spelled;  // as the ANSI calls spell it: the default character
+                          // for each character the code page lacks
+    // The 8.3 name the volume keeps for it, made a second name of the folder;
+    // empty: the volume keeps none.
+    std::string short_name;
+};
+
 // The machine the stub runs on: plain 32-bit Windows, or 64-bit Windows
 // where the 32-bit stub runs under WoW64.
 enum class machine { windows_32, windows_64 };
@@ -119,11 +129,6 @@ struct scenario {
     // stub falls back to C:\Temp\. Windows targets only: the POSIX layer
     // has no drive C:.
     bool temp_path_too_long = false;
-    // The names of the temporary folder and of the folder the packed stub is
-    // started from, each made fresh in the row's own folder: names in any
-    // script, as users' names and download folders are.
-    std::string temp_folder = "temp";
-    std::string stub_folder = "pack";
     // Files (holding a line of text) and folders made in the temporary
     // folder before the first run.
     std::vector<std::string> files_in_temp;
@@ -134,6 +139,15 @@ struct scenario {
     // Values in the current user's registry while the stub runs; the
     // registry holds none of the table's brands' keys otherwise.
     std::vector<registry_value> registry;
+    // The ANSI code page of a Windows that ignores the manifest's UTF-8 code
+    // page, as WIN32_POSIX_ACP names it (empty: the layer's own), and the
+    // folders on the stub's way that it cannot spell: the one the packed stub
+    // is started from, and the temporary folder. Native target only: the
+    // layer's WIN32_POSIX_ACP and WIN32_POSIX_SHORT_NAMES play the code page
+    // and a volume that keeps 8.3 names; Wine makes no short names.
+    std::string ansi_code_page;
+    std::optional<unspelled_folder> stub_folder;
+    std::optional<unspelled_folder> temp_folder;
     // Calls on the installer's process handle that fail for the stub, named
     // as WIN32_POSIX_FAIL names them. Native target only: Wine offers no
     // switch to make them fail.

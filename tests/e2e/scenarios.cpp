@@ -128,18 +128,24 @@ const std::string cyrillic_setup =
     "\xD0\xA3\xD1\x81\xD1\x82\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0.exe";
 const std::string french_company = "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale";
 
+// A folder named in any script, which the stub's UTF-8 ANSI code page spells
+// whole.
+unspelled_folder folder_named(const std::string& name) {
+    return {name, name, ""};
+}
+
 // Users whose folders, command lines and packages hold text in any script.
 void add_unicode_rows(std::vector<scenario>& rows) {
     {
         scenario row = installer_run("the_stub_started_from_a_folder_named_in_cyrillic_runs");
-        row.stub_folder = cyrillic_downloads;
+        row.stub_folder = folder_named(cyrillic_downloads);
         row.installer_exit_code = 3;
         row.expected.exit_code = 3;
         rows.push_back(row);
     }
     {
         scenario row = installer_run("a_temporary_folder_named_in_cjk_holds_the_work_folder");
-        row.temp_folder = cjk_temp;
+        row.temp_folder = folder_named(cjk_temp);
         row.expected.log_at_launch = launch_entries;
         rows.push_back(row);
     }
@@ -157,7 +163,7 @@ void add_unicode_rows(std::vector<scenario>& rows) {
                       {"publisher", french_company},
                       {"parameters", "/S PUBLISHER=\\\"%publisher%\\\" "}};
         row.files = {{"", cyrillic_setup, content::installer}, readme};
-        row.temp_folder = cyrillic_user_temp;
+        row.temp_folder = folder_named(cyrillic_user_temp);
         row.expected.installer_command_line = " /S PUBLISHER=\\\"" + french_company + "\\\" /V\"\"";
         row.expected.installer_folder = {"readme.txt", cyrillic_setup};
         row.expected.started = cyrillic_setup;
@@ -169,21 +175,21 @@ void add_unicode_rows(std::vector<scenario>& rows) {
     {
         scenario row = installer_run("the_msi_log_option_names_a_cyrillic_temporary_folder");
         row.values = {{"executable32", "setup.exe"}, {"parameters", "/S "}, {"msilog", "ON"}};
-        row.temp_folder = cyrillic_user_temp;
+        row.temp_folder = folder_named(cyrillic_user_temp);
         row.expected.installer_command_line = " /S /V\"/l*v \\\"{temp}\\Plenta_msi.log.txt\\\" \"";
         rows.push_back(row);
     }
     {
         scenario row = language_run("a_language_is_found_for_a_user_with_a_cjk_temporary_folder",
                                     {{own_brand_key, "Lang", "RU"}});
-        row.temp_folder = cjk_temp;
+        row.temp_folder = folder_named(cjk_temp);
         row.expected.installer_command_line = "/L1049  /S/V\"\"";
         rows.push_back(row);
     }
     {
         scenario row = installer_run("a_refused_file_name_in_cyrillic_is_named_in_its_message");
         row.after_packing = mutation::unchecked_names;
-        row.temp_folder = cjk_temp;
+        row.temp_folder = folder_named(cjk_temp);
         row.files = {setup, {"", "..\\" + cyrillic_programs + ".txt", content::readme}};
         row.expected.exit_code = 1;
         row.expected.message_boxes = {
@@ -192,6 +198,55 @@ void add_unicode_rows(std::vector<scenario>& rows) {
             invalid_archive};
         row.expected.installer_command_line.reset();
         row.expected.absent_from_temp = {cyrillic_programs + ".txt"};
+        rows.push_back(row);
+    }
+}
+
+// Windows before 10 version 1903 ignores the manifest's UTF-8 code page: a
+// Western one keeps 1252, which spells neither a Cyrillic download folder nor
+// a Chinese user's temporary folder. The stub reaches them through their
+// short names, where the volume keeps them.
+void add_older_windows_rows(std::vector<scenario>& rows) {
+    struct folder_case {
+        const char* reached;    // the row with a short name
+        const char* unreached;  // the row without
+        std::optional<unspelled_folder> scenario::*folder;
+        unspelled_folder named;
+        const char* beyond_explain;  // without a short name
+        std::vector<message_box> message_boxes;
+    };
+    const folder_case cases[] = {
+        {"a_stub_in_a_folder_1252_cannot_spell_reads_its_short_form",
+         "without_a_short_form_a_stub_in_such_a_folder_cannot_open_itself",
+         &scenario::stub_folder,
+         {"Загрузки", "????????", "C7FB~1"},
+         "the stub cannot open its own file: its folder's name is beyond the ANSI code "
+         "page and "
+         "has no short form",
+         {{"Failed to open archive!", "File: {stub}\rError: {any}"}, invalid_archive}},
+        {"a_temporary_folder_1252_cannot_spell_is_used_by_its_short_form",
+         "without_a_short_form_such_a_temporary_folder_cannot_be_entered",
+         &scenario::temp_folder,
+         {"用户", "??", "5E8C~1"},
+         "the work folder cannot be made: the temporary folder's name is beyond the ANSI "
+         "code "
+         "page and has no short form",
+         {{"SetCurrentDirectory failed", "Unable to set Working Directory"}}},
+    };
+    for (const folder_case& each : cases) {
+        scenario row = installer_run(each.reached);
+        row.ansi_code_page = "1252";
+        row.*each.folder = each.named;
+        row.installer_exit_code = 7;
+        row.expected.exit_code = 7;
+        rows.push_back(row);
+
+        row.name = each.unreached;
+        (row.*each.folder)->short_name.clear();
+        row.beyond_explain = each.beyond_explain;
+        row.expected.exit_code = 1;
+        row.expected.message_boxes = each.message_boxes;
+        row.expected.installer_command_line.reset();
         rows.push_back(row);
     }
 }
@@ -364,10 +419,10 @@ std::vector<scenario> make_scenarios() {
             "the run is refused before the package is read: a .local beside "
             "the stub";
         row.expected.exit_code = 1;
-        row.expected.message_boxes = {
-            {"Unsafe installation folder",
-             "A file or folder named {stub_name}.local lies beside this program. Remove it and "
-             "start the installation again."}};
+        row.expected.message_boxes = {{"Unsafe installation folder",
+                                       "A file or folder named {stub_name}.local lies "
+                                       "beside this program. Remove it and "
+                                       "start the installation again."}};
         row.expected.installer_command_line.reset();
         rows.push_back(row);
     }
@@ -375,7 +430,8 @@ std::vector<scenario> make_scenarios() {
         scenario row = installer_run("without_a_temporary_folder_the_run_falls_back_to_c_temp");
         row.temp_path_too_long = true;
         row.beyond_explain =
-            "the system names no temporary folder: the message box about it and the fall-back "
+            "the system names no temporary folder: the message box about it and the "
+            "fall-back "
             "to C:\\Temp\\ come from the machine";
         row.expected.message_boxes = {{"GetTempPath failed", "Unable to get Temporary Directory"}};
         row.expected.working_folder = "C:\\Temp";
@@ -471,6 +527,7 @@ std::vector<scenario> make_scenarios() {
     }
     add_language_rows(rows);
     add_unicode_rows(rows);
+    add_older_windows_rows(rows);
     return rows;
 }
 

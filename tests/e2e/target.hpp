@@ -36,6 +36,11 @@ struct run_request {
     // Calls that the POSIX layer makes fail for the stub's process handles
     // (WIN32_POSIX_FAIL), on the native target only: Wine has no such switch.
     std::string failing_calls;
+    // The ANSI code page (WIN32_POSIX_ACP) and the 8.3 names of the volume
+    // (WIN32_POSIX_SHORT_NAMES) that the POSIX layer plays, on the native
+    // target only; empty: the layer's own.
+    std::string ansi_code_page;
+    std::string short_names;
 };
 
 struct run_outcome {

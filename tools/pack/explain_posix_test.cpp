@@ -2,17 +2,16 @@
 // the values it is given alone, and neither reads nor writes the registry of
 // the machine that runs it, here the POSIX layer's store.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "package/package_writer.hpp"
+#include "platform/posix/test_environment.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 #include "tools/pack/pack_cli.hpp"
@@ -41,30 +40,6 @@ class scratch_directory {
     stdfs::path path_;
 };
 
-// The native registry in the given folder while the object lives.
-class registry_store_in {
-  public:
-    explicit registry_store_in(const stdfs::path& folder) {
-        if (const char* old = ::getenv(variable)) {
-            old_ = old;
-        }
-        ::setenv(variable, folder.c_str(), 1);
-    }
-    registry_store_in(const registry_store_in&) = delete;
-    registry_store_in& operator=(const registry_store_in&) = delete;
-    ~registry_store_in() {
-        if (old_) {
-            ::setenv(variable, old_->c_str(), 1);
-        } else {
-            ::unsetenv(variable);
-        }
-    }
-
-  private:
-    static constexpr const char* variable = "WIN32_POSIX_REGISTRY";
-    std::optional<std::string> old_;
-};
-
 // Every file below the folder with its bytes.
 std::map<std::string, std::string> files_below(const stdfs::path& folder) {
     std::map<std::string, std::string> files;
@@ -88,7 +63,8 @@ std::string explain(const std::vector<std::string>& arguments) {
 
 TEST(explain_posix, neither_reads_nor_writes_the_registry_of_the_machine) {
     const scratch_directory folder;
-    const registry_store_in store(folder.path() / "registry");
+    const test_support::scoped_environment store("WIN32_POSIX_REGISTRY",
+                                                 (folder.path() / "registry").c_str());
     key_guard misc;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Kelvane\\Plenta\\Misc", 0, nullptr, 0,
                               KEY_ALL_ACCESS, nullptr, misc.out(), nullptr),

@@ -1,5 +1,7 @@
 // What only the POSIX build can set up: symbolic links, their swap for a
-// folder while the folder is removed, and an overlong TMPDIR.
+// folder while the folder is removed, an overlong TMPDIR, and temporary
+// folders under ANSI code pages that cannot spell them, on volumes that keep
+// short names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -7,12 +9,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
+#include "platform/posix/test_environment.hpp"
+#include "platform/test_rows.hpp"
+#include "platform/test_scratch_folder.hpp"
 #include "varnel/fs/remove_folder.hpp"
 #include "varnel/fs/temp_path.hpp"
 
 namespace {
+
+using test_support::posix_form;
+using test_support::scoped_environment;
+using test_support::utf8_scratch_folder;
 
 namespace stdfs = std::filesystem;
 
@@ -103,32 +113,99 @@ TEST_F(scratch_folder, stops_in_a_folder_replaced_by_a_link_while_it_is_emptied)
     EXPECT_TRUE(stdfs::exists(root_ / "moved" / "precious.txt"));
 }
 
-class tmpdir_override : public testing::Test {
-  protected:
-    void SetUp() override {
-        const char* old = getenv("TMPDIR");
-        had_old_ = old != nullptr;
-        old_ = had_old_ ? old : "";
-    }
-    void TearDown() override {
-        if (had_old_) {
-            setenv("TMPDIR", old_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    bool had_old_ = false;
-    std::string old_;
-};
-
-TEST_F(tmpdir_override, temp_path_is_empty_when_the_folder_does_not_fit_in_max_path) {
-    setenv("TMPDIR", ("/" + std::string(300, 'x')).c_str(), 1);
+TEST(temp_path, is_empty_when_the_folder_does_not_fit_in_max_path) {
+    const scoped_environment tmpdir("TMPDIR", ("/" + std::string(300, 'x')).c_str());
     EXPECT_EQ(varnel::fs::temp_path(), "");
 }
 
-TEST_F(tmpdir_override, temp_path_gives_the_folder_in_windows_syntax) {
-    setenv("TMPDIR", "/var/tmp/stubra", 1);
+TEST(temp_path, gives_the_folder_in_windows_syntax) {
+    const scoped_environment tmpdir("TMPDIR", "/var/tmp/stubra");
     EXPECT_EQ(varnel::fs::temp_path(), "\\var\\tmp\\stubra\\");
 }
+
+// The machine a test plays: TMPDIR naming the folder (a POSIX path, made
+// here), the short name the volume keeps for it (none for nullptr), and the
+// ANSI code page.
+class played_temp_folder {
+  public:
+    played_temp_folder(const std::string& folder, const char* short_name, const char* code_page)
+        : tmpdir_("TMPDIR", folder.c_str()),
+          short_names_("WIN32_POSIX_SHORT_NAMES",
+                       short_name == nullptr ? nullptr : (folder + "=" + short_name).c_str()),
+          code_page_("WIN32_POSIX_ACP", code_page) {
+        stdfs::create_directories(folder);
+    }
+
+  private:
+    const scoped_environment tmpdir_;
+    const scoped_environment short_names_;
+    const scoped_environment code_page_;
+};
+
+struct temp_folder_case {
+    const char* name;
+    const char* code_page;   // as WIN32_POSIX_ACP gives it
+    std::string folder;      // its name on disk
+    const char* short_name;  // the 8.3 name the volume keeps; nullptr: none
+    std::string expected;    // its name in what temp_path gives
+};
+
+void PrintTo(const temp_folder_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class temp_folder : public testing::TestWithParam<temp_folder_case> {};
+
+TEST_P(temp_folder, is_reached_through_its_short_form_only_where_the_code_page_cannot_spell_it) {
+    const temp_folder_case& row = GetParam();
+    const utf8_scratch_folder scratch;
+    const played_temp_folder played(posix_form(scratch / row.folder), row.short_name,
+                                    row.code_page);
+    EXPECT_EQ(varnel::fs::temp_path(), scratch / row.expected + "\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    volumes, temp_folder,
+    testing::Values(temp_folder_case{"ascii_as_the_system_gives_it", "1252", "Temporary Files",
+                                     "TEMPOR~1", "Temporary Files"},
+                    temp_folder_case{"cyrillic_under_1252_in_its_short_form", "1252", "Загрузки",
+                                     "C7FB~1", "C7FB~1"},
+                    temp_folder_case{"cyrillic_under_utf_8_as_it_is", "65001", "Загрузки", "C7FB~1",
+                                     "Загрузки"},
+                    temp_folder_case{"japanese_under_932_in_shift_jis", "932", "ソフト", "B1C2~1",
+                                     "\x83\x5C\x83\x74\x83\x67"},
+                    temp_folder_case{"cyrillic_without_a_short_form_as_the_ansi_call_spells_it",
+                                     "1252", "Загрузки", nullptr, "????????"},
+                    temp_folder_case{"cyrillic_whose_short_form_the_code_page_cannot_spell_either",
+                                     "1252", "Загрузки", "ЗАГРУЗ~1", "????????"}),
+    test_support::row_name());
+
+struct short_form_length_case {
+    const char* name;
+    const char* short_name;  // for the folder "Я"
+    const char* expected;    // its name in what temp_path gives
+};
+
+void PrintTo(const short_form_length_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class short_form_length : public testing::TestWithParam<short_form_length_case> {};
+
+// The ANSI text "<scratch>\<filler>\?\" is 259 characters long, the most that
+// fits in MAX_PATH with its terminator; so is the short form with "A", and
+// the one with "AB" is a character too long.
+TEST_P(short_form_length, is_held_to_max_path_like_the_ansi_text) {
+    const utf8_scratch_folder scratch;
+    const std::string filler(MAX_PATH - 1 - (scratch / "").size() - 3, 'x');
+    const played_temp_folder played(posix_form(scratch / filler) + "/Я", GetParam().short_name,
+                                    "1252");
+    EXPECT_EQ(varnel::fs::temp_path(), scratch / filler + "\\" + GetParam().expected + "\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(lengths, short_form_length,
+                         testing::Values(short_form_length_case{"that_fits", "A", "A"},
+                                         short_form_length_case{"beyond_max_path", "AB", "?"}),
+                         test_support::row_name());
 
 }  // namespace

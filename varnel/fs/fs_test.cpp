@@ -5,6 +5,7 @@
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_wine.hpp"
 #include "platform/win32.hpp"
+#include "varnel/fs/ansi_path.hpp"
 #include "varnel/fs/remove_folder.hpp"
 #include "varnel/fs/system_error_text.hpp"
 #include "varnel/fs/temp_path.hpp"
@@ -128,6 +129,22 @@ TEST(temp_path, ends_with_a_backslash) {
     const std::string path = varnel::fs::temp_path();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), '\\');
+}
+
+// What the ANSI call gave is kept to the letter, even where it differs from
+// the wide call's text.
+TEST(ansi_path, keeps_the_ansi_text_of_a_path_the_code_page_spells) {
+    EXPECT_EQ(varnel::fs::ansi_path("C:\\PROGRA~1\\Stubra\\setup.exe",
+                                    L"C:\\Program Files\\Stubra\\setup.exe"),
+              "C:\\PROGRA~1\\Stubra\\setup.exe");
+}
+
+// Whatever the code page, a path that is not there has no short form.
+TEST(ansi_path, keeps_the_ansi_text_of_a_path_without_a_short_form) {
+    const scratch_folder scratch;
+    const std::wstring folder(scratch.path().begin(), scratch.path().end());
+    const std::string ansi_text = scratch / "??\\setup.exe";
+    EXPECT_EQ(varnel::fs::ansi_path(ansi_text, folder + L"\\用户\\setup.exe"), ansi_text);
 }
 
 TEST(system_error_text, gives_the_system_text_without_its_line_end) {

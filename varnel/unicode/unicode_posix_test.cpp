@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/posix/test_environment_variable.hpp"
+#include "platform/posix/test_environment.hpp"
 #include "platform/win32.hpp"
 #include "varnel/exception_w.hpp"
 #include "varnel/unicode/unicode.hpp"

@@ -245,6 +245,20 @@ TEST_F(extract_package_messages_test, deletes_content_that_failed_its_digest_onc
     EXPECT_EQ(test_support::folder_entries(work_), std::vector<std::string>{});
 }
 
+// The event of the writes comes with the first file: a package of values
+// alone loads without one.
+TEST_F(extract_package_messages_test, a_package_without_files_to_write_needs_no_event) {
+    write_records([](package_writer& writer) {
+        writer.value_record("parameters", "/S");
+        writer.value_record("executable32", "setup.exe");
+    });
+    {
+        const test_support::failing_calls failing("CreateEventA");
+        EXPECT_EQ(boxes_of_extraction(), message_boxes{});
+    }
+    EXPECT_TRUE(result_);
+}
+
 TEST_F(extract_package_messages_test, valid_and_broken_packages_show_no_message) {
     struct package_case {
         const char* name;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <set>
 #include <utility>
 
@@ -94,6 +95,20 @@ class seeded_registry {
     bool seeded_;
 };
 
+// Starts the helper that holds the file name of the run's work folder for a
+// second once the stub has written it, and makes the installer wait until it
+// is held.
+std::future<run_outcome> hold_file(const target& on, run_request& request, const std::string& name,
+                                   const stdfs::path& root) {
+    const std::string held = (root / "held").string();
+    request.installer_signal = held;
+    const std::vector<std::string> arguments = {on.windows_path(request.temp_folder), name,
+                                                on.windows_path(held), "1000"};
+    return std::async(std::launch::async, [&on, request, arguments] {
+        return on.run_program(request, on.file_holder(), arguments);
+    });
+}
+
 }  // namespace
 
 std::optional<std::string> unrunnable_on(const scenario& row, const target& on) {
@@ -136,6 +151,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
     request.named_objects_folder = (root / "objects").string();
     request.failing_calls = row.failing_calls;
     const seeded_registry registry(on, request, row.registry);
+    std::future<run_outcome> holder;
+    if (!row.held_file.empty()) {
+        holder = hold_file(on, request, row.held_file, root);
+    }
     if (row.planted_work_folders) {
         result.planted = plant_work_folders(root / "temp");
     }
@@ -147,6 +166,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
         if (run < row.runs) {
             EXPECT_EQ(result.outcome.exit_code, row.expected.exit_code);
         }
+    }
+    if (holder.valid()) {
+        const run_outcome held = holder.get();
+        EXPECT_EQ(held.exit_code, 0u) << "the file holder printed:\n" << held.output;
     }
     result.paths = {on.windows_path(request.temp_folder), on.windows_path(request.packed_stub),
                     stdfs::path(request.packed_stub).filename().string()};

@@ -95,14 +95,16 @@ class seeded_registry {
     bool seeded_;
 };
 
-// Starts the helper that holds the file name of the run's work folder for a
-// second once the stub has written it, and makes the installer wait until it
-// is held.
+// Starts the helper that opens the file name of the run's work folder once
+// the stub has written it. The installer, once started, waits until the file
+// is held, and the helper holds it for a second after that: the clean-up
+// meets it held.
 std::future<run_outcome> hold_file(const target& on, run_request& request, const std::string& name,
                                    const stdfs::path& root) {
     const std::string held = (root / "held").string();
     request.installer_signal = held;
     const std::vector<std::string> arguments = {on.windows_path(request.temp_folder), name,
+                                                on.windows_path(held + ".waiting"),
                                                 on.windows_path(held), "1000"};
     return std::async(std::launch::async, [&on, request, arguments] {
         return on.run_program(request, on.file_holder(), arguments);

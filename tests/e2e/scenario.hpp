@@ -134,10 +134,11 @@ struct scenario {
     // switch to make them fail.
     std::string failing_calls;
     // A file of the work folder that another program opens once the stub has
-    // written it, sharing reading alone, and holds for a second, as a scanner
-    // does; the installer waits until it is held, so that the clean-up meets
-    // it held. Empty: none. Wine enforces the sharing; the POSIX layer does
-    // not, so natively the stub never finds it held.
+    // written it, sharing reading alone, as a scanner does, and holds until a
+    // second after the installer has started; the installer waits until it is
+    // held, so that the clean-up meets it held. Empty: none. Wine enforces the
+    // sharing; the POSIX layer does not, so natively the stub never finds it
+    // held.
     std::string held_file;
     // What of the run stubra-pack explain cannot foretell from the packed
     // file and the options it takes, which leaves the row out of the

@@ -1,14 +1,15 @@
 // stubra-file-holder: plays a scanner that opens each new file a moment after
 // it was written and keeps others from deleting it while it reads.
 //
-//   stubra-file-holder TEMP NAME HELD MILLISECONDS
+//   stubra-file-holder TEMP NAME READY HELD MILLISECONDS
 //
 // Waits until a work folder in TEMP (a folder whose name begins with "ORVNT")
 // holds a file NAME that opens for reading while sharing reading alone, which
-// it does not while the stub still writes it. Then creates the file HELD,
-// keeps NAME open for MILLISECONDS and closes it. It gives up waiting after
-// five minutes, so that a test that died leaves no holder behind for long.
-// Exit code 0, or 2 with what failed on standard error.
+// it does not while the stub still writes it. Then, once the file READY
+// exists, creates the file HELD, keeps NAME open for MILLISECONDS more and
+// closes it. It gives up waiting after five minutes, so that a test that died
+// leaves no holder behind for long. Exit code 0, or 2 with what failed on
+// standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,30 +43,45 @@ platform::kernel_handle open_in_a_work_folder(const std::string& temp, const std
     return platform::kernel_handle();
 }
 
+bool appears_before(const char* path, std::chrono::steady_clock::time_point give_up) {
+    while (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+            return false;
+        }
+        Sleep(2);
+    }
+    return true;
+}
+
+int failed(const std::string& what) {
+    std::fprintf(stderr, "stubra-file-holder: %s\n", what.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: stubra-file-holder TEMP NAME HELD MILLISECONDS\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: stubra-file-holder TEMP NAME READY HELD MILLISECONDS\n");
         return 2;
     }
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     platform::kernel_handle file;
     while (!(file = open_in_a_work_folder(argv[1], argv[2])).is_valid()) {
         if (std::chrono::steady_clock::now() >= give_up) {
-            std::fprintf(stderr, "stubra-file-holder: %s never opened in a work folder of %s\n",
-                         argv[2], argv[1]);
-            return 2;
+            return failed(std::string(argv[2]) + " never opened in a work folder of " + argv[1]);
         }
         Sleep(2);
     }
-    const platform::kernel_handle held(CreateFileA(argv[3], GENERIC_WRITE, 0, nullptr,
+    if (!appears_before(argv[3], give_up)) {
+        return failed(std::string(argv[3]) + " never appeared");
+    }
+    const platform::kernel_handle held(CreateFileA(argv[4], GENERIC_WRITE, 0, nullptr,
                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held.is_valid()) {
-        std::fprintf(stderr, "stubra-file-holder: CreateFileA %s failed with error %lu\n", argv[3],
-                     static_cast<unsigned long>(GetLastError()));
-        return 2;
+        return failed(std::string("CreateFileA ") + argv[4] + " failed with error " +
+                      std::to_string(GetLastError()));
     }
-    Sleep(static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
+    Sleep(static_cast<DWORD>(std::strtoul(argv[5], nullptr, 10)));
     return 0;
 }

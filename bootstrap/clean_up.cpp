@@ -29,14 +29,14 @@ bool sundrift_log_present() {
 
 }  // namespace
 
-void clean_up_run(const std::string& work_folder) {
+void clean_up_run(const std::string& work_folder, varnel::fs::wait_budget& waits) {
     // Neither result changes the run's: a folder that cannot be left or removed
     // simply stays.
     SetCurrentDirectoryA(parent_folder(work_folder).c_str());
-    varnel::fs::remove_folder(work_folder);
+    varnel::fs::remove_folder(work_folder, waits);
 }
 
-void apply_log_retention() noexcept {
+void apply_log_retention(varnel::fs::wait_budget& waits) noexcept {
     try {
         if (sundrift_log_present()) {
             return;
@@ -48,7 +48,7 @@ void apply_log_retention() noexcept {
     // A log that is missing or cannot be deleted stays as it is; the next one
     // is still tried.
     for (const char* log : installation_logs) {
-        DeleteFileA(log);
+        varnel::fs::retry_while_locked([log] { return DeleteFileA(log) != FALSE; }, waits);
     }
 }
 

@@ -22,22 +22,6 @@ const std::vector<std::string> logs = {"PlentaHelper.log.txt", "Plenta_msi.log.t
 const std::vector<std::string> not_owned = {"Plenta.log.txt", "Stubra.1.log.txt",
                                             "Sundrift.2.log.txt"};
 
-// Makes a folder the current one for the test and goes back afterwards.
-class current_folder {
-  public:
-    explicit current_folder(const std::string& folder) {
-        char previous[MAX_PATH] = {};
-        previous_.assign(previous, GetCurrentDirectoryA(MAX_PATH, previous));
-        EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-    }
-    current_folder(const current_folder&) = delete;
-    current_folder& operator=(const current_folder&) = delete;
-    ~current_folder() { SetCurrentDirectoryA(previous_.c_str()); }
-
-  private:
-    std::string previous_;
-};
-
 struct retention_case {
     const char* name;
     const char* marker_file;    // nullptr: none
@@ -63,8 +47,9 @@ TEST_P(log_retention, keeps_the_logs_only_beside_a_sundrift_log) {
         ASSERT_TRUE(CreateDirectoryA((folder / c.marker_folder).c_str(), nullptr));
     }
     {
-        const current_folder in(folder.path());
-        apply_log_retention();
+        const test_support::current_folder_change in(folder.path());
+        varnel::fs::wait_budget waits(clean_up_wait_limit);
+        apply_log_retention(waits);
     }
     for (const std::string& name : logs) {
         EXPECT_EQ(exists(folder / name), c.logs_kept) << name;
@@ -87,8 +72,9 @@ TEST(log_retention, deletes_whichever_logs_there_are) {
     const scratch_folder folder;
     write_file(folder / "Plenta_msi.log.txt", "log");
     {
-        const current_folder in(folder.path());
-        apply_log_retention();
+        const test_support::current_folder_change in(folder.path());
+        varnel::fs::wait_budget waits(clean_up_wait_limit);
+        apply_log_retention(waits);
     }
     EXPECT_EQ(folder_entries(folder.path() + "\\"), std::vector<std::string>{});
 }

@@ -4,10 +4,25 @@
 #include "package/message_box.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
+#include "varnel/fs/lock_retry.hpp"
 
 namespace stubra {
 
 namespace {
+
+// A scanner that opened the installer's file without sharing it, a moment
+// after it was written, would make the start fail: waits until the file opens
+// for running as the system opens a program, within the bounds of a passing
+// lock. Whether it opened is not examined: the start itself reports a file
+// that cannot be started.
+void wait_until_startable(const std::string& file) {
+    varnel::fs::retry_while_locked([&file] {
+        const platform::kernel_handle opened(
+            CreateFileA(file.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return opened.is_valid();
+    });
+}
 
 std::uint32_t wait_for_exit_code(const platform::kernel_handle& process) {
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
@@ -36,6 +51,9 @@ std::uint32_t launch_installer(const std::string& file, const std::string& param
     launch.lpDirectory = working_folder.c_str();
     launch.nShow = SW_SHOWNORMAL;
 
+    if (!file.empty()) {
+        wait_until_startable(file);
+    }
     if (file.empty() || !ShellExecuteExA(&launch)) {
         show_message(spawn_failure_message());
         return failure_exit_code;

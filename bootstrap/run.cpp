@@ -102,7 +102,8 @@ std::uint32_t install(const std::string& command_line, const std::string& own_fi
 // Nothing when the work folder could not be entered: the run ends there.
 std::optional<std::uint32_t> run_in_work_folder(const std::string& command_line,
                                                 const std::string& own_file, value_map& values,
-                                                const run_log& log) {
+                                                const run_log& log,
+                                                varnel::fs::wait_budget& clean_up_waits) {
     // 3. Work folder.
     const std::string work_folder = work_folder_path();
     if (!enter_fresh_work_folder(work_folder)) {
@@ -112,14 +113,15 @@ std::optional<std::uint32_t> run_in_work_folder(const std::string& command_line,
     // 4 to 12.
     const std::uint32_t result = install(command_line, own_file, work_folder, values, log);
     // 13. Clean-up.
-    clean_up_run(work_folder);
+    clean_up_run(work_folder, clean_up_waits);
     return result;
 }
 
 // Steps 2 to 13. Nothing when the run ends early: refused by the guard, or
 // without a work folder.
 std::optional<std::uint32_t> run_alone(const std::string& command_line, const std::string& own_file,
-                                       value_map& values, const run_log& log) {
+                                       value_map& values, const run_log& log,
+                                       varnel::fs::wait_budget& clean_up_waits) {
     // 2. Single instance. The guard stays owned until its handle is closed
     // on the way out, after the clean-up.
     varnel::real_mutex guard(single_instance_name);
@@ -127,7 +129,7 @@ std::optional<std::uint32_t> run_alone(const std::string& command_line, const st
         show_message("Already Running", already_running_text);
         return std::nullopt;
     }
-    return run_in_work_folder(command_line, own_file, values, log);
+    return run_in_work_folder(command_line, own_file, values, log, clean_up_waits);
 }
 
 }  // namespace
@@ -143,11 +145,14 @@ std::uint32_t run_stub(const std::string& command_line) {
     const run_log log;
     value_map values;
     std::optional<std::uint32_t> result = failure_exit_code;
+    // Steps 13 and 14 wait for files that others hold for a moment no longer
+    // than this, together.
+    varnel::fs::wait_budget clean_up_waits(clean_up_wait_limit);
     // The top-level handler: whatever escapes the run becomes a message box
     // and the failure exit code. The work folder, and the current folder,
     // stay where the failure left them.
     try {
-        result = run_alone(command_line, own_file, values, log);
+        result = run_alone(command_line, own_file, values, log, clean_up_waits);
     } catch (const std::exception& error) {
         show_message(error.what(), "Unhandled Exception");
     } catch (...) {
@@ -160,7 +165,7 @@ std::uint32_t run_stub(const std::string& command_line) {
     }
     // 14. Log shut down, then the retention.
     log.shut_down();
-    apply_log_retention();
+    apply_log_retention(clean_up_waits);
     return *result;
 }
 

@@ -8,6 +8,7 @@
 #include "package/package_values.hpp"
 #include "package/package_walk.hpp"
 #include "package/pending_file.hpp"
+#include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
 namespace stubra {
@@ -15,11 +16,12 @@ namespace stubra {
 namespace {
 
 // Values into the map, files into the work folder. A file's content goes into
-// a pending file while the walk reads and hashes it, and the file takes its
-// name only when the content has verified: one read, one hash and one write
-// of the content, the write hidden behind the hash of the next block. (A first
-// pass that only hashes would read all of it twice.) A file whose content
-// does not verify is dropped with the extraction, leaving nothing behind.
+// a pending file under the file's name while the walk reads and hashes it, and
+// the file is kept when the content has verified: one read, one hash and one
+// write of the content, the write hidden behind the hash of the next block. (A
+// first pass that only hashes would read all of it twice.) A file whose
+// content does not verify is deleted with the extraction. The files take
+// their turns with one event for their writes, made with the first of them.
 class extraction final : public package_visitor {
   public:
     extraction(const std::string& work_folder, value_map& values)
@@ -34,13 +36,16 @@ class extraction final : public package_visitor {
         if (!file_name_refusal(name).empty()) {
             return refused_;
         }
-        return pending_.emplace(work_folder_);
+        if (!write_event_.is_valid()) {
+            write_event_ = write_event();
+        }
+        return pending_.emplace(work_folder_ + name, write_event_.get());
     }
 
     bool on_file(const std::string& key, const std::string& name, std::uint32_t /*size*/) override {
         take_file_record(values_, key, name);
         const std::string path = work_folder_ + name;
-        const std::optional<DWORD> error = place_file(name, path);
+        const std::optional<DWORD> error = place_file(name);
         if (error) {
             show_message(file_extraction_failure(path, *error));
             return false;
@@ -49,21 +54,24 @@ class extraction final : public package_visitor {
     }
 
   private:
-    // Nothing when the verified content is the file at path now; otherwise
-    // the error code of the step that failed, ERROR_INVALID_NAME for a name
-    // that would lead outside the work folder.
-    std::optional<DWORD> place_file(const std::string& name, const std::string& path) {
+    // Nothing when the verified content is the file under its name now;
+    // otherwise the error code of the step that failed, ERROR_INVALID_NAME
+    // for a name that would lead outside the work folder.
+    std::optional<DWORD> place_file(const std::string& name) {
         if (!file_name_refusal(name).empty()) {
             SetLastError(refused_name_error);
             return refused_name_error;
         }
-        const std::optional<DWORD> error = pending_->keep_as(path);
+        const std::optional<DWORD> error = pending_->keep();
         pending_.reset();
         return error;
     }
 
     const std::string& work_folder_;
     value_map& values_;
+    // Declared before the pending file, whose writes signal it, so that it
+    // goes after the file.
+    platform::kernel_handle write_event_;
     std::optional<pending_file> pending_;
     discarding_sink refused_;
 };

@@ -11,6 +11,7 @@
 #include "package/md5.hpp"
 #include "package/package_fixture.hpp"
 #include "package/read_chunk.hpp"
+#include "platform/posix/test_failing_calls.hpp"
 #include "platform/posix/test_file_size_limit.hpp"
 
 namespace stubra {
@@ -172,6 +173,90 @@ TEST_F(extract_package_messages_test, content_that_cannot_be_written_fails_the_e
                                   "setup.exe\rError: There is not enough space on the disk."}}));
     EXPECT_FALSE(result_);
     EXPECT_EQ(test_support::folder_entries(work_), std::vector<std::string>{});
+}
+
+// Another program holds the file being extracted for a moment, or throughout
+// (WIN32_POSIX_FAIL plays it): the stub waits for a passing lock, and after
+// its 2 s of waiting reports the file as one it cannot extract.
+TEST_F(extract_package_messages_test, waits_for_a_file_held_for_a_moment_and_names_one_held_on) {
+    struct held_case {
+        const char* name;
+        const char* failing;
+        bool extracted;
+        message_boxes boxes;
+    };
+    const std::string file = "File: " + work_ + "setup.exe\rError: ";
+    const held_case cases[] = {
+        {"shared for a moment", "CreateFileA@setup.exe:32:3", true, {}},
+        {"locked for a moment", "CreateFileA@setup.exe:33:5", true, {}},
+        {"shared throughout",
+         "CreateFileA@setup.exe:32",
+         false,
+         {{"Failed to extract file!",
+           file + "The process cannot access the file because it is being used by another "
+                  "process."}}},
+        {"locked throughout",
+         "CreateFileA@setup.exe:33",
+         false,
+         {{"Failed to extract file!",
+           file + "The process cannot access the file because another process has locked a "
+                  "portion of the file."}}},
+    };
+    const std::string content(block_size + 5, 'x');
+    for (const held_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA((work_ + "setup.exe").c_str());  // the case before extracted it
+        write_records([&](package_writer& writer) {
+            writer.file_record("executable32", "setup.exe", content);
+        });
+        message_boxes boxes;
+        {
+            const test_support::failing_calls failing(c.failing);
+            boxes = boxes_of_extraction();
+        }
+
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(result_, c.extracted);
+        if (c.extracted) {
+            EXPECT_TRUE(test_support::read_file(work_ + "setup.exe") == content);
+        } else {
+            EXPECT_EQ(test_support::folder_entries(work_), std::vector<std::string>{});
+        }
+    }
+}
+
+// Content that does not verify is deleted once the lock has passed; the
+// package is refused without a message of the extraction's own.
+TEST_F(extract_package_messages_test, deletes_content_that_failed_its_digest_once_let_go) {
+    write_records([](package_writer& writer) {
+        writer.chunk_with_digest(std::string(block_size + 5, 'x'), std::string(16, '\0'));
+        writer.chunk("setup.exe");
+        writer.chunk("");
+        writer.chunk("file");
+    });
+    message_boxes boxes;
+    {
+        const test_support::failing_calls failing("DeleteFileA@setup.exe:32:4");
+        boxes = boxes_of_extraction();
+    }
+
+    EXPECT_EQ(boxes, message_boxes{});
+    EXPECT_FALSE(result_);
+    EXPECT_EQ(test_support::folder_entries(work_), std::vector<std::string>{});
+}
+
+// The event of the writes comes with the first file: a package of values
+// alone loads without one.
+TEST_F(extract_package_messages_test, a_package_without_files_to_write_needs_no_event) {
+    write_records([](package_writer& writer) {
+        writer.value_record("parameters", "/S");
+        writer.value_record("executable32", "setup.exe");
+    });
+    {
+        const test_support::failing_calls failing("CreateEventA");
+        EXPECT_EQ(boxes_of_extraction(), message_boxes{});
+    }
+    EXPECT_TRUE(result_);
 }
 
 TEST_F(extract_package_messages_test, valid_and_broken_packages_show_no_message) {

@@ -3,55 +3,37 @@
 #include <utility>
 
 #include "varnel/exception.hpp"
+#include "varnel/fs/lock_retry.hpp"
 #include "varnel/text.hpp"
 
 namespace stubra {
 
 namespace {
 
-[[noreturn]] void throw_last_error(const char* call) {
-    const auto code = static_cast<unsigned>(GetLastError());
-    throw varnel::exception(varnel::string_printf("%s failed with error %u", call, code));
-}
-
-// A manual-reset event, as an overlapped request needs.
-platform::kernel_handle request_event() {
-    platform::kernel_handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!event.is_valid()) {
-        throw_last_error("CreateEvent");
-    }
-    return event;
-}
-
-HANDLE create_new(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+HANDLE create_always(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED,
                        nullptr);
 }
 
-bool names_an_existing_file(DWORD error) {
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
 }  // namespace
 
-// The temporary names are "~stubra0.tmp", "~stubra1.tmp", ...: the first one
-// free is taken. A package may name its files so too; its files are never
-// replaced, since the name taken is one that no file has. A fresh work folder
-// holds no more files than its package has records, which bounds the search.
-pending_file::pending_file(const std::string& folder) : event_(request_event()) {
-    for (unsigned number = 0;; ++number) {
-        temporary_path_ = folder + "~stubra" + std::to_string(number) + ".tmp";
-        file_ = platform::kernel_handle(create_new(temporary_path_));
-        if (file_.is_valid()) {
-            created_ = true;
-            return;
-        }
-        const DWORD error = GetLastError();
-        if (!names_an_existing_file(error)) {
-            error_ = error;
-            return;
-        }
+platform::kernel_handle write_event() {
+    platform::kernel_handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!event.is_valid()) {
+        const auto code = static_cast<unsigned>(GetLastError());
+        throw varnel::exception(varnel::string_printf("CreateEvent failed with error %u", code));
+    }
+    return event;
+}
+
+pending_file::pending_file(const std::string& path, HANDLE event) : path_(path), event_(event) {
+    created_ = varnel::fs::retry_while_locked([this] {
+        file_ = platform::kernel_handle(create_always(path_));
+        return file_.is_valid();
+    });
+    if (!created_) {
+        error_ = GetLastError();
     }
 }
 
@@ -70,7 +52,7 @@ void pending_file::take(const char* bytes, std::size_t size) {
     request_ = OVERLAPPED{};
     request_.Offset = static_cast<DWORD>(offset_ & 0xFFFFFFFFu);
     request_.OffsetHigh = static_cast<DWORD>(offset_ >> 32);
-    request_.hEvent = event_.get();
+    request_.hEvent = event_;
     // Done at once (TRUE) or in flight (ERROR_IO_PENDING): either way the
     // outcome is collected by finish_write.
     if (!WriteFile(file_.get(), bytes, static_cast<DWORD>(size), nullptr, &request_) &&
@@ -86,12 +68,9 @@ void pending_file::drain() {
     finish_write();
 }
 
-std::optional<DWORD> pending_file::keep_as(const std::string& path) {
+std::optional<DWORD> pending_file::keep() {
     drain();
     if (!error_ && !file_.close()) {
-        fail(GetLastError());
-    }
-    if (!error_ && !MoveFileExA(temporary_path_.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         fail(GetLastError());
     }
     if (error_) {
@@ -124,14 +103,14 @@ void pending_file::fail(DWORD error) {
     }
 }
 
-// Closes and deletes the temporary file, if one was created. Its content is
-// dropped either way, so a failing close changes nothing; a file that cannot
-// be deleted stays until its folder goes (the run removes its work folder
-// with everything in it).
+// Closes and deletes the file, if it was created: its content is dropped
+// either way, so a failing close changes nothing. A file that cannot be
+// deleted even once the waits for a passing lock are spent stays until its
+// folder goes (the run removes its work folder with everything in it).
 void pending_file::remove() {
     file_.close();
-    if (created_) {
-        DeleteFileA(temporary_path_.c_str());
+    if (std::exchange(created_, false)) {
+        varnel::fs::retry_while_locked([this] { return DeleteFileA(path_.c_str()) != FALSE; });
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
 
@@ -45,37 +47,35 @@ std::string pattern(std::size_t size) {
 
 class pending_file_test : public testing::Test {
   protected:
-    // The folder's path with its trailing backslash, as the extraction gives it.
+    // The folder's path with its trailing backslash.
     std::string folder() const { return scratch_.path() + "\\"; }
 
     const scratch_folder scratch_;
+    const platform::kernel_handle event_ = write_event();
 };
 
-TEST_F(pending_file_test, takes_its_name_only_when_kept) {
+TEST_F(pending_file_test, is_written_under_its_name_and_kept) {
     const std::string content = pattern(3 * block_size + 17);
-    pending_file file(folder());
+    pending_file file(scratch_ / "setup.exe", event_.get());
     give(file, content, block_size);
 
-    const entries before = folder_entries(folder());
-    ASSERT_EQ(before.size(), 1u);
-    EXPECT_EQ(before[0].substr(0, 7), "~stubra") << "a temporary name, not the file's";
-
-    EXPECT_EQ(file.keep_as(scratch_ / "setup.exe"), std::nullopt);
+    EXPECT_EQ(file.keep(), std::nullopt);
     EXPECT_EQ(folder_entries(folder()), entries{"setup.exe"});
     EXPECT_TRUE(read_file(scratch_ / "setup.exe") == content);
 }
 
 TEST_F(pending_file_test, keeps_an_empty_file) {
-    pending_file file(folder());
+    pending_file file(scratch_ / "empty.txt", event_.get());
     file.drain();
 
-    EXPECT_EQ(file.keep_as(scratch_ / "empty.txt"), std::nullopt);
+    EXPECT_EQ(file.keep(), std::nullopt);
     EXPECT_EQ(read_file(scratch_ / "empty.txt"), "");
 }
 
-TEST_F(pending_file_test, leaves_nothing_when_never_kept) {
+// Its content did not verify.
+TEST_F(pending_file_test, is_deleted_when_never_kept) {
     {
-        pending_file file(folder());
+        pending_file file(scratch_ / "setup.exe", event_.get());
         give(file, pattern(block_size + 1), block_size);
     }
 
@@ -84,39 +84,76 @@ TEST_F(pending_file_test, leaves_nothing_when_never_kept) {
 
 TEST_F(pending_file_test, replaces_a_file_at_its_name) {
     write_file(scratch_ / "setup.exe", "an older file of the same name");
-    pending_file file(folder());
+    pending_file file(scratch_ / "setup.exe", event_.get());
     give(file, "new", block_size);
 
-    EXPECT_EQ(file.keep_as(scratch_ / "setup.exe"), std::nullopt);
+    EXPECT_EQ(file.keep(), std::nullopt);
     EXPECT_EQ(read_file(scratch_ / "setup.exe"), "new");
 }
 
-TEST_F(pending_file_test, never_takes_the_name_of_a_file_already_there) {
-    write_file(scratch_ / "~stubra0.tmp", "a file the package named so");
-    write_file(scratch_ / "~stubra1.tmp", "another");
-    pending_file file(folder());
-    give(file, "content", block_size);
+TEST_F(pending_file_test, files_one_after_the_other_share_one_event) {
+    for (const std::string name : {"a.bin", "b.bin", "c.bin"}) {
+        pending_file file(scratch_ / name, event_.get());
+        give(file, name + pattern(block_size + 3), block_size);
+        EXPECT_EQ(file.keep(), std::nullopt) << name;
+    }
 
-    EXPECT_EQ(file.keep_as(scratch_ / "setup.exe"), std::nullopt);
-    EXPECT_EQ(folder_entries(folder()), (entries{"setup.exe", "~stubra0.tmp", "~stubra1.tmp"}));
-    EXPECT_EQ(read_file(scratch_ / "~stubra0.tmp"), "a file the package named so");
-    EXPECT_EQ(read_file(scratch_ / "~stubra1.tmp"), "another");
+    EXPECT_EQ(folder_entries(folder()), (entries{"a.bin", "b.bin", "c.bin"}));
+    EXPECT_TRUE(read_file(scratch_ / "b.bin") == "b.bin" + pattern(block_size + 3));
 }
 
 TEST_F(pending_file_test, reports_a_name_in_a_missing_folder_and_leaves_nothing) {
-    pending_file file(folder());
+    pending_file file(scratch_ / "missing\\setup.exe", event_.get());
     give(file, pattern(block_size + 1), block_size);
 
-    EXPECT_EQ(file.keep_as(scratch_ / "missing\\setup.exe"),
-              std::optional<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(file.keep(), std::optional<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(folder_entries(folder()), entries{});
 }
 
-TEST_F(pending_file_test, reports_a_folder_where_no_file_can_be_created) {
-    pending_file file(scratch_ / "missing\\");
-    give(file, "content", block_size);
+// Another program holds a file for 100 ms as a scanner does, without
+// sharing it for deletion. Where the system enforces sharing (Windows, Wine)
+// the pending file waits for it; the POSIX layer enforces none, so there the
+// tests pass without a wait.
+class held_file_test : public pending_file_test {
+  protected:
+    void hold(const std::string& path, DWORD sharing) {
+        held_ = platform::kernel_handle(CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held_.is_valid()) << GetLastError();
+        scanner_ = std::thread([this] {
+            Sleep(100);
+            held_.close();
+        });
+    }
+    void TearDown() override {
+        if (scanner_.joinable()) {
+            scanner_.join();
+        }
+    }
 
-    EXPECT_EQ(file.keep_as(scratch_ / "setup.exe"), std::optional<DWORD>(ERROR_PATH_NOT_FOUND));
+    platform::kernel_handle held_;
+    std::thread scanner_;
+};
+
+TEST_F(held_file_test, replaces_a_file_held_for_a_moment_once_it_is_let_go) {
+    write_file(scratch_ / "setup.exe", "an older file");
+    hold(scratch_ / "setup.exe", FILE_SHARE_READ);
+    pending_file file(scratch_ / "setup.exe", event_.get());
+    give(file, "new", block_size);
+
+    EXPECT_EQ(file.keep(), std::nullopt);
+    EXPECT_EQ(read_file(scratch_ / "setup.exe"), "new");
+}
+
+// Opened while the content is written, as a scanner opens a new file: it
+// shares reading and writing, not deletion.
+TEST_F(held_file_test, deletes_content_that_did_not_verify_once_it_is_let_go) {
+    {
+        pending_file file(scratch_ / "setup.exe", event_.get());
+        give(file, pattern(block_size + 1), block_size);
+        hold(scratch_ / "setup.exe", FILE_SHARE_READ | FILE_SHARE_WRITE);
+    }
+
     EXPECT_EQ(folder_entries(folder()), entries{});
 }
 

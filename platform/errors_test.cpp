@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                     message_case{"file_not_found", ERROR_FILE_NOT_FOUND, 0x400,
                                  "The system cannot find the file specified.\r\n"},
                     message_case{"path_not_found", ERROR_PATH_NOT_FOUND, 0x400,
-                                 "The system cannot find the path specified.\r\n"}),
+                                 "The system cannot find the path specified.\r\n"},
+                    message_case{"sharing_violation", ERROR_SHARING_VIOLATION, 0x400,
+                                 "The process cannot access the file because it is being used "
+                                 "by another process.\r\n"},
+                    message_case{"lock_violation", ERROR_LOCK_VIOLATION, 0x400,
+                                 "The process cannot access the file because another process "
+                                 "has locked a portion of the file.\r\n"}),
     test_support::row_name());
 
 TEST(format_message, fails_with_mr_mid_not_found_for_a_code_without_text) {

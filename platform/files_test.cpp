@@ -119,6 +119,19 @@ TEST(create_file, accepts_forward_slashes_as_separators) {
     EXPECT_EQ(read_file(folder / "slashes.txt"), "both separators");
 }
 
+// As the launch opens the installer before it starts it.
+TEST(create_file, opens_a_file_for_reading_and_running) {
+    const scratch_folder folder;
+    const std::string path = folder / "setup.exe";
+    write_file(path, "MZ");
+    const platform::kernel_handle file(open(path, GENERIC_READ | GENERIC_EXECUTE, OPEN_EXISTING));
+    ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    char buffer[4] = {};
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(std::string(buffer, count), "MZ");
+}
+
 TEST(read_file, delivers_a_short_count_at_the_end_and_then_zero) {
     const scratch_folder folder;
     const std::string path = folder / "short.txt";

@@ -12,29 +12,11 @@
 
 namespace {
 
+using test_support::current_folder;
+using test_support::current_folder_change;
 using test_support::exists;
 using test_support::scratch_folder;
 using test_support::write_file;
-
-std::string current_folder() {
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
-
-// Makes folder the current folder for a test and goes back afterwards.
-class current_folder_change {
-  public:
-    explicit current_folder_change(const std::string& folder) : previous_(current_folder()) {
-        EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-    }
-    current_folder_change(const current_folder_change&) = delete;
-    current_folder_change& operator=(const current_folder_change&) = delete;
-    ~current_folder_change() { SetCurrentDirectoryA(previous_.c_str()); }
-
-  private:
-    std::string previous_;
-};
 
 struct found_entry {
     std::string name;

@@ -199,4 +199,11 @@ TEST(event_without_a_name, starts_as_told_and_a_wait_resets_only_an_automatic_on
     EXPECT_EQ(WaitForSingleObject(automatic.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
+TEST(sleep, waits_at_least_about_the_time_asked) {
+    const auto start = std::chrono::steady_clock::now();
+    Sleep(60);
+    // Windows wakes on its timer's ticks, up to a tick early.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/test_scratch_folder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -90,6 +92,21 @@ scratch_folder::scratch_folder() {
 
 scratch_folder::~scratch_folder() {
     remove_tree(path_);
+}
+
+std::string current_folder() {
+    char buffer[MAX_PATH * 4];
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+current_folder_change::current_folder_change(const std::string& folder)
+    : previous_(current_folder()) {
+    EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str())) << folder << " error " << GetLastError();
+}
+
+current_folder_change::~current_folder_change() {
+    SetCurrentDirectoryA(previous_.c_str());
 }
 
 void write_file(const std::string& path, const std::string& content) {

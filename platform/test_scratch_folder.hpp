@@ -30,6 +30,22 @@ class scratch_folder {
     std::string path_;
 };
 
+// The current folder as GetCurrentDirectoryA gives it; empty when it cannot.
+std::string current_folder();
+
+// Makes a folder the current one for as long as the object lives, and goes
+// back to the folder that was current before.
+class current_folder_change {
+  public:
+    explicit current_folder_change(const std::string& folder);
+    current_folder_change(const current_folder_change&) = delete;
+    current_folder_change& operator=(const current_folder_change&) = delete;
+    ~current_folder_change();
+
+  private:
+    std::string previous_;
+};
+
 // Creates or replaces the file with the given content; throws on failure.
 void write_file(const std::string& path, const std::string& content);
 

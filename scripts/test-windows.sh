@@ -135,6 +135,7 @@ STUBRA_E2E_WINDOWS_WIDTH=$STUBRA_WINDOWS_WIDTH \
 STUBRA_E2E_STUB=$windows_build/bootstrap/stubra.exe \
 STUBRA_E2E_INSTALLER=$windows_build/tests/fake_installer/stubra-fake-installer.exe \
 STUBRA_E2E_EVENT_HOLDER=$windows_build/tests/event_holder/stubra-event-holder.exe \
+STUBRA_E2E_FILE_HOLDER=$windows_build/tests/file_holder/stubra-file-holder.exe \
 STUBRA_E2E_HARNESS=$windows_build/tests/wine_harness/stubra-wine-harness.exe \
 STUBRA_E2E_PACK=$windows_build/tools/pack/stubra-pack.exe \
 STUBRA_E2E_WINE_RUN=$root/scripts/wine-run.sh \

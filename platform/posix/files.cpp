@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "platform/posix/failure_switch.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/file_object.hpp"
 #include "platform/posix/files.hpp"
@@ -25,9 +27,10 @@ namespace {
 constexpr mode_t new_file_mode = 0777;
 
 // FILE_READ_ATTRIBUTES asks for what every handle here gives anyway: its
-// file's information.
+// file's information. GENERIC_EXECUTE opens the file as for reading: nothing
+// runs through a handle here.
 bool is_valid_request(DWORD access, DWORD disposition) {
-    if ((access & ~(GENERIC_READ | GENERIC_WRITE | FILE_READ_ATTRIBUTES)) != 0) {
+    if ((access & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | FILE_READ_ATTRIBUTES)) != 0) {
         return false;
     }
     if (disposition == TRUNCATE_EXISTING) {
@@ -174,7 +177,8 @@ bool move_base(int fd, DWORD method, std::int64_t& base) {
 // read or written. FILE_FLAG_OVERLAPPED makes every write a request at its own
 // offset (overlapped_io.hpp). Other attributes and flags than these and
 // FILE_FLAG_SEQUENTIAL_SCAN have no effect; security attributes are ignored
-// and handles are never inherited.
+// and handles are never inherited. WIN32_POSIX_FAIL can make it fail, on
+// every path or on the paths of one name (files.hpp).
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
@@ -182,6 +186,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     static_cast<void>(dwShareMode);
     static_cast<void>(lpSecurityAttributes);
     static_cast<void>(hTemplateFile);
+    if (const std::optional<DWORD> error = injected_failure("CreateFileA", lpFileName)) {
+        return fail(*error, INVALID_HANDLE_VALUE);
+    }
     if (!is_valid_request(dwDesiredAccess, dwCreationDisposition)) {
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     }

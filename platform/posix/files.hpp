@@ -1,4 +1,12 @@
 // Files: opening, reading, writing, the file pointer and the size.
+//
+// For tests of what a caller does when a file cannot be opened, the
+// environment variable WIN32_POSIX_FAIL (failure_switch.hpp) naming
+// "CreateFileA" makes CreateFileA fail before it touches anything, with
+// ERROR_ACCESS_DENIED or the error its entry names, on every path or on the
+// paths whose last component its entry names, as many times as it says:
+// "CreateFileA@setup.exe:32:3" plays another program that holds setup.exe
+// for a moment without sharing it.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -9,6 +17,7 @@
 // Access rights, share modes, dispositions, attributes and flags.
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
+#define GENERIC_EXECUTE 0x20000000u
 #define FILE_READ_ATTRIBUTES 0x00000080u
 // The rights an access list grants on a file or folder.
 #define FILE_ALL_ACCESS 0x001F01FFu

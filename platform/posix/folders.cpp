@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/posix/failure_switch.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/files.hpp"
 #include "platform/posix/folders.hpp"
@@ -124,6 +126,9 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurity
 // The current folder of this process cannot be removed, as on Windows.
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
     using namespace win32_posix;
+    if (const std::optional<DWORD> error = injected_failure("RemoveDirectoryA", lpPathName)) {
+        return fail(*error, FALSE);
+    }
     const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
@@ -190,6 +195,9 @@ DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD
 // ERROR_ACCESS_DENIED; a symbolic link is removed as the link.
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
     using namespace win32_posix;
+    if (const std::optional<DWORD> error = injected_failure("DeleteFileA", lpFileName)) {
+        return fail(*error, FALSE);
+    }
     const std::string path = to_posix_path(lpFileName);
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {

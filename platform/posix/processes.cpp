@@ -86,8 +86,10 @@ class process_object final : public waitable_object {
             std::this_thread::sleep_for(std::min<clock::duration>(deadline - now, poll_interval));
             state = reap();
         }
-        if (state == child_state::exited && made_to_fail("WaitForSingleObject")) {
-            return fail(ERROR_ACCESS_DENIED, WAIT_FAILED);
+        if (state == child_state::exited) {
+            if (const std::optional<DWORD> error = injected_failure("WaitForSingleObject")) {
+                return fail(*error, WAIT_FAILED);
+            }
         }
         return state == child_state::exited ? WAIT_OBJECT_0 : fail(error_, WAIT_FAILED);
     }
@@ -392,8 +394,8 @@ BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
     if (process == nullptr) {
         return fail(ERROR_INVALID_HANDLE, FALSE);
     }
-    if (made_to_fail("GetExitCodeProcess")) {
-        return fail(ERROR_ACCESS_DENIED, FALSE);
+    if (const std::optional<DWORD> error = injected_failure("GetExitCodeProcess")) {
+        return fail(*error, FALSE);
     }
     return process->exit_code(*lpExitCode) ? TRUE : FALSE;
 }

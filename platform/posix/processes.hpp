@@ -4,7 +4,8 @@
 // For tests of what a caller does when these calls fail, the environment
 // variable WIN32_POSIX_FAIL (failure_switch.hpp) names calls on the handle of
 // a started process that fail in this process (and in the children that
-// inherit the variable), separated by commas, with ERROR_ACCESS_DENIED:
+// inherit the variable), with ERROR_ACCESS_DENIED or the error its entry
+// names, as many times as it says:
 // - "WaitForSingleObject": a wait that sees the process end returns
 //   WAIT_FAILED instead of WAIT_OBJECT_0. The process has ended by then, so
 //   what it leaves behind is settled when the caller goes on.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/posix/test_failing_calls.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
@@ -116,16 +117,9 @@ TEST(process_waits, are_not_held_up_by_a_grandchild_holding_the_exit_code_channe
     write_file(folder / "go", "");
 }
 
-// WIN32_POSIX_FAIL names the calls that fail, for the length of a test.
-class failing_process_calls : public testing::Test {
-  protected:
-    void TearDown() override { ::unsetenv("WIN32_POSIX_FAIL"); }
-    static void make_fail(const char* calls) { ::setenv("WIN32_POSIX_FAIL", calls, 1); }
-};
-
-TEST_F(failing_process_calls, a_wait_fails_once_the_process_has_ended) {
+TEST(failing_process_calls, a_wait_fails_once_the_process_has_ended) {
     const scratch_folder folder;
-    make_fail("GetExitCodeProcess,WaitForSingleObject");
+    const test_support::failing_calls failing("GetExitCodeProcess,WaitForSingleObject");
     const started_shell shell("-c \"" + wait_for(folder / "go") + "; : > '" +
                               posix_form(folder / "left") + "'\"");
     ASSERT_TRUE(shell.started());
@@ -136,8 +130,8 @@ TEST_F(failing_process_calls, a_wait_fails_once_the_process_has_ended) {
     EXPECT_TRUE(test_support::exists(folder / "left"));
 }
 
-TEST_F(failing_process_calls, the_exit_code_fails_for_a_started_process_only) {
-    make_fail("GetExitCodeProcess");
+TEST(failing_process_calls, the_exit_code_fails_for_a_started_process_only) {
+    const test_support::failing_calls failing("GetExitCodeProcess");
     const started_shell shell("-c \"exit 4\"");
     ASSERT_TRUE(shell.started());
     EXPECT_EQ(WaitForSingleObject(shell.process(), INFINITE), WAIT_OBJECT_0);

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -302,8 +303,8 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                            BOOL bInitialState, LPCSTR lpName) {
     using namespace win32_posix;
-    if (made_to_fail("CreateEventA")) {
-        return fail(ERROR_ACCESS_DENIED, HANDLE{nullptr});
+    if (const std::optional<DWORD> error = injected_failure("CreateEventA")) {
+        return fail(*error, HANDLE{nullptr});
     }
     if (lpName == nullptr) {
         const HANDLE handle = insert_handle(
@@ -320,4 +321,9 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManual
     const HANDLE handle = insert_handle(std::make_shared<event_handle>(event));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
+}
+
+// The last error is left as it was, as Windows leaves it.
+void WINAPI Sleep(DWORD dwMilliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
 }

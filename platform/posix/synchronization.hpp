@@ -1,4 +1,4 @@
-// Critical sections, named kernel mutexes and events.
+// Critical sections, named kernel mutexes and events, and waiting a while.
 //
 // A critical section is a recursive lock for the threads of one process.
 //
@@ -31,7 +31,8 @@
 //
 // For tests of what a caller does when it cannot have an event, the
 // environment variable WIN32_POSIX_FAIL (failure_switch.hpp) naming
-// "CreateEventA" makes every CreateEventA fail with ERROR_ACCESS_DENIED.
+// "CreateEventA" makes CreateEventA fail, with ERROR_ACCESS_DENIED unless the
+// entry names another error.
 //
 // Unlike Windows, a mutex whose last handle is closed while its owning thread
 // still lives stays in existence, owned, until that thread ends.
@@ -63,3 +64,7 @@ HANDLE WINAPI OpenMutexA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpNa
 BOOL WINAPI ReleaseMutex(HANDLE hMutex);
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                            BOOL bInitialState, LPCSTR lpName);
+
+// Suspends the calling thread for at least the given milliseconds; INFINITE
+// is taken as its number of milliseconds, about 49.7 days.
+void WINAPI Sleep(DWORD dwMilliseconds);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/test_failing_calls.hpp"
 #include "platform/win32.hpp"
 
 namespace {
@@ -137,10 +138,13 @@ TEST_F(object_store, refuses_unnamed_and_initially_owned_mutexes) {
 }
 
 TEST(event_posix, cannot_be_had_while_win32_posix_fail_names_create_event) {
-    ASSERT_EQ(::setenv("WIN32_POSIX_FAIL", "GetExitCodeProcess,CreateEventA", 1), 0);
-    const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    const DWORD error = GetLastError();
-    ::unsetenv("WIN32_POSIX_FAIL");
+    HANDLE event = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    {
+        const test_support::failing_calls failing("GetExitCodeProcess,CreateEventA");
+        event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        error = GetLastError();
+    }
 
     EXPECT_EQ(event, nullptr);
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);

@@ -17,6 +17,7 @@ class native_target : public target {
         : stub_(required_environment("STUBRA_E2E_STUB")),
           installer_(required_environment("STUBRA_E2E_INSTALLER")),
           event_holder_(required_environment("STUBRA_E2E_EVENT_HOLDER")),
+          file_holder_(required_environment("STUBRA_E2E_FILE_HOLDER")),
           pack_(required_environment("STUBRA_E2E_PACK")),
           reg_(required_environment("STUBRA_E2E_REG")) {}
 
@@ -26,6 +27,7 @@ class native_target : public target {
     std::string stub() const override { return stub_; }
     std::string installer() const override { return installer_; }
     std::string event_holder() const override { return event_holder_; }
+    std::string file_holder() const override { return file_holder_; }
 
     std::string windows_path(const std::string& host_path) const override {
         std::string path = host_path;
@@ -122,6 +124,7 @@ class native_target : public target {
     std::string stub_;
     std::string installer_;
     std::string event_holder_;
+    std::string file_holder_;
     std::string pack_;
     std::string reg_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <set>
 #include <utility>
 
@@ -170,6 +171,22 @@ run_paths paths_the_stub_uses(const scenario& row, const target& on, const stdfs
             packed.filename().string()};
 }
 
+// Starts the helper that opens the file name of the run's work folder once
+// the stub has written it. The installer, once started, waits until the file
+// is held, and the helper holds it for a second after that: the clean-up
+// meets it held.
+std::future<run_outcome> hold_file(const target& on, run_request& request, const std::string& name,
+                                   const stdfs::path& root) {
+    const std::string held = (root / "held").string();
+    request.installer_signal = held;
+    const std::vector<std::string> arguments = {on.windows_path(request.temp_folder), name,
+                                                on.windows_path(held + ".waiting"),
+                                                on.windows_path(held), "1000"};
+    return std::async(std::launch::async, [&on, request, arguments] {
+        return on.run_program(request, on.file_holder(), arguments);
+    });
+}
+
 }  // namespace
 
 stdfs::path temp_folder_of(const scenario& row, const stdfs::path& root) {
@@ -234,6 +251,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
     request.named_objects_folder = (root / "objects").string();
     request.failing_calls = row.failing_calls;
     const seeded_registry registry(on, request, row.registry);
+    std::future<run_outcome> holder;
+    if (!row.held_file.empty()) {
+        holder = hold_file(on, request, row.held_file, root);
+    }
     if (row.planted_work_folders) {
         result.planted = plant_work_folders(temp_folder_of(row, root));
     }
@@ -245,6 +266,10 @@ scenario_result run_scenario(const scenario& row, const target& on, const stdfs:
         if (run < row.runs) {
             EXPECT_EQ(result.outcome.exit_code, row.expected.exit_code);
         }
+    }
+    if (holder.valid()) {
+        const run_outcome held = holder.get();
+        EXPECT_EQ(held.exit_code, 0u) << "the file holder printed:\n" << held.output;
     }
     result.paths = paths_the_stub_uses(row, on, root, request);
     return result;

@@ -148,10 +148,17 @@ struct scenario {
     std::string ansi_code_page;
     std::optional<unspelled_folder> stub_folder;
     std::optional<unspelled_folder> temp_folder;
-    // Calls on the installer's process handle that fail for the stub, named
-    // as WIN32_POSIX_FAIL names them. Native target only: Wine offers no
+    // Calls that fail for the stub, named as WIN32_POSIX_FAIL names them
+    // (platform/posix/failure_switch.hpp). Native target only: Wine offers no
     // switch to make them fail.
     std::string failing_calls;
+    // A file of the work folder that another program opens once the stub has
+    // written it, sharing reading alone, as a scanner does, and holds until a
+    // second after the installer has started; the installer waits until it is
+    // held, so that the clean-up meets it held. Empty: none. Wine enforces the
+    // sharing; the POSIX layer does not, so natively the stub never finds it
+    // held.
+    std::string held_file;
     // What of the run stubra-pack explain cannot foretell from the packed
     // file and the options it takes, which leaves the row out of the
     // comparison with explain; empty when explain foretells the whole run.

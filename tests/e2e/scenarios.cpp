@@ -251,6 +251,56 @@ void add_older_windows_rows(std::vector<scenario>& rows) {
     }
 }
 
+// Other programs, scanners among them, open a file a moment after it was
+// written and hold it for a while. The stub waits for such a passing lock
+// when it creates or deletes an extracted file, opens the installer to start
+// it, and removes the work folder and the logs; a lock that lasts fails the
+// extraction, or leaves what the clean-up cannot remove behind, silently.
+void add_held_file_rows(std::vector<scenario>& rows) {
+    {
+        scenario row = installer_run("a_file_held_by_a_scanner_for_a_second_is_waited_for");
+        row.held_file = "setup.exe";
+        row.installer_exit_code = 7;
+        row.expected.exit_code = 7;
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("an_extracted_file_held_for_a_moment_is_created_once_let_go");
+        row.failing_calls = "CreateFileA@setup.exe:32:3,CreateFileA@readme.txt:33:2";
+        row.installer_exit_code = 7;
+        row.expected.exit_code = 7;
+        rows.push_back(row);
+
+        row.name = "removals_held_for_a_moment_in_the_clean_up_are_waited_for";
+        row.failing_calls = "DeleteFileA@setup.exe:32:3,RemoveDirectoryA:32:2";
+        row.files_in_temp = installer_logs;
+        row.expected.absent_from_temp = with(installer_logs, "Stubra.log.txt");
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("an_extracted_file_held_throughout_cannot_be_extracted");
+        row.failing_calls = "CreateFileA@setup.exe:32";
+        row.beyond_explain = "another program holds setup.exe in the work folder";
+        row.expected.exit_code = 1;
+        row.expected.message_boxes = {
+            {"Failed to extract file!",
+             "File: {work}\\setup.exe\rError: The process cannot access the file because it is "
+             "being used by another process."},
+            invalid_archive};
+        row.expected.installer_command_line.reset();
+        rows.push_back(row);
+    }
+    {
+        scenario row = installer_run("what_the_clean_up_cannot_remove_stays_behind_silently");
+        row.failing_calls = "DeleteFileA@setup.exe:32";
+        row.installer_exit_code = 7;
+        row.expected.exit_code = 7;
+        row.expected.work_folder_removed = false;
+        row.expected.work_folder_left = std::vector<std::string>{"setup.exe"};
+        rows.push_back(row);
+    }
+}
+
 std::vector<scenario> make_scenarios() {
     std::vector<scenario> rows;
 
@@ -527,6 +577,7 @@ std::vector<scenario> make_scenarios() {
     }
     add_language_rows(rows);
     add_unicode_rows(rows);
+    add_held_file_rows(rows);
     add_older_windows_rows(rows);
     return rows;
 }

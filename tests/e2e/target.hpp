@@ -33,8 +33,8 @@ struct run_request {
     // Host path of a file the installer waits for before it reports and
     // ends; empty: it does not wait (tests/fake_installer).
     std::string installer_signal;
-    // Calls that the POSIX layer makes fail for the stub's process handles
-    // (WIN32_POSIX_FAIL), on the native target only: Wine has no such switch.
+    // Calls that the POSIX layer makes fail for the stub (WIN32_POSIX_FAIL),
+    // on the native target only: Wine has no such switch.
     std::string failing_calls;
     // The ANSI code page (WIN32_POSIX_ACP) and the 8.3 names of the volume
     // (WIN32_POSIX_SHORT_NAMES) that the POSIX layer plays, on the native
@@ -62,6 +62,8 @@ class target {
     virtual std::string installer() const = 0;  // host path of the fake installer
     // Host path of the helper that holds a named event (tests/event_holder).
     virtual std::string event_holder() const = 0;
+    // Host path of the helper that holds an extracted file (tests/file_holder).
+    virtual std::string file_holder() const = 0;
     // The path as the stub sees it (Windows syntax).
     virtual std::string windows_path(const std::string& host_path) const = 0;
     // The command that runs the packer of the target's build, and a host path

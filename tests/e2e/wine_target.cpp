@@ -33,6 +33,7 @@ class wine_target : public target {
         : stub_(required_environment("STUBRA_E2E_STUB")),
           installer_(required_environment("STUBRA_E2E_INSTALLER")),
           event_holder_(required_environment("STUBRA_E2E_EVENT_HOLDER")),
+          file_holder_(required_environment("STUBRA_E2E_FILE_HOLDER")),
           harness_(required_environment("STUBRA_E2E_HARNESS")),
           pack_(required_environment("STUBRA_E2E_PACK")),
           wine_run_(required_environment("STUBRA_E2E_WINE_RUN")),
@@ -44,6 +45,7 @@ class wine_target : public target {
     std::string stub() const override { return stub_; }
     std::string installer() const override { return installer_; }
     std::string event_holder() const override { return event_holder_; }
+    std::string file_holder() const override { return file_holder_; }
 
     // Wine's drive Z: is the host's root folder.
     std::string windows_path(const std::string& host_path) const override {
@@ -205,6 +207,7 @@ class wine_target : public target {
     std::string stub_;
     std::string installer_;
     std::string event_holder_;
+    std::string file_holder_;
     std::string harness_;
     std::string pack_;
     std::string wine_run_;

@@ -1,18 +1,22 @@
 // What only the POSIX build can set up: symbolic links, their swap for a
-// folder while the folder is removed, an overlong TMPDIR, and temporary
-// folders under ANSI code pages that cannot spell them, on volumes that keep
-// short names.
+// folder while the folder is removed, removals that another program holds up
+// (WIN32_POSIX_FAIL), an overlong TMPDIR, and temporary folders under ANSI
+// code pages that cannot spell them, on volumes that keep short names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/posix/test_environment.hpp"
+#include "platform/posix/test_failing_calls.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "varnel/fs/remove_folder.hpp"
@@ -112,6 +116,99 @@ TEST_F(scratch_folder, stops_in_a_folder_replaced_by_a_link_while_it_is_emptied)
     EXPECT_TRUE(stdfs::exists(root_ / "moved" / "a.txt"));
     EXPECT_TRUE(stdfs::exists(root_ / "moved" / "precious.txt"));
 }
+
+// How much of its budget a removal waited for passing locks.
+enum class waited { nothing, a_while, all };
+
+struct held_removal_case {
+    const char* name;
+    const char* failing;  // WIN32_POSIX_FAIL
+    bool removed;
+    std::vector<std::string> left;  // what stays in the folder, sorted
+    waited waits;
+};
+
+void PrintTo(const held_removal_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class held_removal : public testing::TestWithParam<held_removal_case> {};
+
+// A folder of two files and a subfolder holding a third; the walk's waits
+// are taken from a budget of 300 ms.
+TEST_P(held_removal, waits_for_a_passing_lock_within_its_budget) {
+    const held_removal_case& row = GetParam();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const stdfs::path root =
+        stdfs::temp_directory_path() / ("stubra-fs-posix-held-" + std::string(info->name()));
+    stdfs::remove_all(root);
+    stdfs::create_directories(root / "victim" / "data");
+    for (const char* name : {"setup.exe", "readme.txt", "data/cabinet.cab"}) {
+        std::ofstream(root / "victim" / name) << "x";
+    }
+    constexpr std::uint32_t budget = 300;
+    varnel::fs::wait_budget waits(budget);
+    bool removed = false;
+    {
+        const test_support::failing_calls failing(row.failing);
+        removed = varnel::fs::remove_folder((root / "victim").string(), waits);
+    }
+
+    EXPECT_EQ(removed, row.removed);
+    std::vector<std::string> left;
+    if (stdfs::exists(root / "victim")) {
+        for (const auto& entry : stdfs::recursive_directory_iterator(root / "victim")) {
+            left.push_back(entry.path().lexically_relative(root / "victim").string());
+        }
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, row.left);
+    switch (row.waits) {
+        case waited::nothing:
+            EXPECT_EQ(waits.left(), budget);
+            break;
+        case waited::a_while:
+            EXPECT_GT(waits.left(), 0u);
+            EXPECT_LT(waits.left(), budget);
+            break;
+        case waited::all:
+            EXPECT_EQ(waits.left(), 0u);
+            break;
+    }
+    stdfs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    locks, held_removal,
+    testing::Values(
+        held_removal_case{
+            "a_file_held_for_a_moment", "DeleteFileA@setup.exe:32:3", true, {}, waited::a_while},
+        held_removal_case{"a_range_locked_for_a_moment",
+                          "DeleteFileA@cabinet.cab:33:2",
+                          true,
+                          {},
+                          waited::a_while},
+        held_removal_case{"a_subfolder_held_for_a_moment",
+                          "RemoveDirectoryA@data:32:3",
+                          true,
+                          {},
+                          waited::a_while},
+        held_removal_case{"the_folder_held_for_a_moment",
+                          "RemoveDirectoryA@victim:32:3",
+                          true,
+                          {},
+                          waited::a_while},
+        held_removal_case{"a_file_held_throughout_stays_with_its_folder",
+                          "DeleteFileA@setup.exe:32",
+                          false,
+                          {"setup.exe"},
+                          waited::all},
+        held_removal_case{"a_file_refused_for_another_reason_is_not_waited_for",
+                          "DeleteFileA@setup.exe:5",
+                          false,
+                          {"setup.exe"},
+                          waited::nothing}),
+    test_support::row_name{});
 
 TEST(temp_path, is_empty_when_the_folder_does_not_fit_in_max_path) {
     const scoped_environment tmpdir("TMPDIR", ("/" + std::string(300, 'x')).c_str());

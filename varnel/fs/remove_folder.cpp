@@ -126,10 +126,25 @@ bool listed_as_link(const std::string& path) {
     return search.is_valid() && is_link(data.dwFileAttributes);
 }
 
+// What the walk takes along: the hook before each entry and the waits for
+// passing locks it has left.
+struct walk_context {
+    const entry_hook& before_entry;
+    wait_budget& waits;
+};
+
+bool delete_file(const std::string& path, wait_budget& waits) {
+    return retry_while_locked([&] { return DeleteFileA(path.c_str()) != FALSE; }, waits);
+}
+
+bool remove_directory(const std::string& path, wait_budget& waits) {
+    return retry_while_locked([&] { return RemoveDirectoryA(path.c_str()) != FALSE; }, waits);
+}
+
 // Removes a link as the link, whether it stands for a folder or a file;
 // neither call follows it.
-bool remove_link(const std::string& path) {
-    return RemoveDirectoryA(path.c_str()) != FALSE || DeleteFileA(path.c_str()) != FALSE;
+bool remove_link(const std::string& path, wait_budget& waits) {
+    return remove_directory(path, waits) || delete_file(path, waits);
 }
 
 // The entry at a path, opened as itself: a link is not followed. Without
@@ -164,12 +179,11 @@ class held_entry {
     bool known_ = false;
 };
 
-bool remove_tree(const std::string& folder, bool seen_as_link, const entry_hook& before_entry);
+bool remove_tree(const std::string& folder, bool seen_as_link, const walk_context& walk);
 
 // Failures inside the folder are not reported one by one: what stays behind
 // shows in the result for the top folder.
-void remove_entries(const held_entry& held, const std::string& folder,
-                    const entry_hook& before_entry) {
+void remove_entries(const held_entry& held, const std::string& folder, const walk_context& walk) {
     for (const listed_entry& entry : list(folder)) {
         // Folders whose names begin with a full stop stay, "." and ".." among
         // them.
@@ -177,53 +191,64 @@ void remove_entries(const held_entry& held, const std::string& folder,
             continue;
         }
         const std::string path = folder + "\\" + entry.name;
-        before_entry(path);
+        walk.before_entry(path);
         // The folder's path names another folder or a link now: what it
         // holds is not the folder's own tree.
         if (!held.is_same_as(held_entry(folder))) {
             return;
         }
         if (is_folder(entry)) {
-            remove_tree(path, is_link(entry.attributes), before_entry);
+            remove_tree(path, is_link(entry.attributes), walk);
         } else {
-            DeleteFileA(path.c_str());
+            delete_file(path, walk.waits);
         }
     }
 }
 
 // The listing's word that an entry is a link is enough to keep out of it; its
 // word that it is a folder is checked on the handle before the walk enters.
-bool remove_tree(const std::string& folder, bool seen_as_link, const entry_hook& before_entry) {
+bool remove_tree(const std::string& folder, bool seen_as_link, const walk_context& walk) {
     if (seen_as_link) {
-        return remove_link(folder);
+        return remove_link(folder, walk.waits);
     }
     {
         const held_entry held(folder);
         if (held.is_link()) {
-            return remove_link(folder);
+            return remove_link(folder, walk.waits);
         }
         if (!held.is_plain_folder()) {
             return false;
         }
-        remove_entries(held, folder, before_entry);
+        remove_entries(held, folder, walk);
     }
     // Closed first: Windows removes a folder only once every handle to it is
     // gone. Should a link take its place meanwhile, the call removes the link.
-    return RemoveDirectoryA(folder.c_str()) != FALSE;
+    return remove_directory(folder, walk.waits);
 }
 
-}  // namespace
-
-bool remove_folder(const std::string& path) {
-    return remove_folder(path, [](const std::string&) {});
-}
-
-bool remove_folder(const std::string& path, const entry_hook& before_entry) {
+bool remove_walked(const std::string& path, const walk_context& walk) {
     if (is_refused(path)) {
         return false;
     }
     const std::string folder = without_trailing_separators(path);
-    return remove_tree(folder, listed_as_link(folder), before_entry);
+    return remove_tree(folder, listed_as_link(folder), walk);
+}
+
+void no_hook(const std::string& /*entry*/) {}
+
+}  // namespace
+
+bool remove_folder(const std::string& path) {
+    return remove_folder(path, no_hook);
+}
+
+bool remove_folder(const std::string& path, wait_budget& waits) {
+    return remove_walked(path, {no_hook, waits});
+}
+
+bool remove_folder(const std::string& path, const entry_hook& before_entry) {
+    wait_budget waits(lock_wait_limit);
+    return remove_walked(path, {before_entry, waits});
 }
 
 }  // namespace varnel::fs

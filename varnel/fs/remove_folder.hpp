@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "varnel/fs/lock_retry.hpp"
+
 namespace varnel::fs {
 
 // Deletes everything it can inside the folder, then the folder itself; returns
@@ -26,11 +28,19 @@ namespace varnel::fs {
 // alone. On Windows the held handle keeps the folder from being renamed or
 // replaced at all; where the system lets an open folder be renamed, the check
 // catches a replacement made before it.
+//
+// A deletion or removal that another program holds up for the moment (a
+// passing lock, lock_retry.hpp) is tried again; the walk as a whole waits at
+// most lock_wait_limit for such locks.
 bool remove_folder(const std::string& path);
 
-// The same, calling before_entry with the path of each entry just before the
-// walk checks its folder and acts on the entry, so that a test can change the
-// tree at that moment.
+// The same, waiting for passing locks no longer than waits has left, which
+// the walk uses up.
+bool remove_folder(const std::string& path, wait_budget& waits);
+
+// The same as the first, calling before_entry with the path of each entry
+// just before the walk checks its folder and acts on the entry, so that a
+// test can change the tree at that moment.
 bool remove_folder(const std::string& path,
                    const std::function<void(const std::string& entry)>& before_entry);
 

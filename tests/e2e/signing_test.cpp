@@ -5,8 +5,6 @@
 // the signature. Windows targets only: the native stub is no PE file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,36 +22,6 @@ namespace e2e {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-// The program's path in PATH; posix_spawn is given full paths.
-std::string program_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path == nullptr ? "" : path;
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const stdfs::path candidate = stdfs::path(folders.substr(start, end - start)) / name;
-        if (!candidate.parent_path().empty() && stdfs::exists(candidate)) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    throw std::runtime_error(name + " is not in PATH; scripts/setup-debian.sh installs it");
-}
-
-process_result run_tool(const std::vector<std::string>& arguments) {
-    process_request request;
-    request.arguments = arguments;
-    request.arguments.front() = program_in_path(arguments.front());
-    return run_process(request);
-}
-
-void run_tool_or_fail(const std::vector<std::string>& arguments) {
-    const process_result result = run_tool(arguments);
-    if (result.exit_code != 0) {
-        throw std::runtime_error(arguments.front() + " failed:\n" + result.standard_output +
-                                 result.standard_error);
-    }
-}
 
 // A throwaway CA and a code-signing certificate it issued, valid for a day.
 struct certificates {

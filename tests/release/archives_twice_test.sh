@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release archives twice with scripts/release-archives.sh, each
-# time from a separate install of the build (its packer, and a stub file as
-# share/stubra/stubra.exe, as the bundles hold them), and compares them byte
-# for byte. The second install differs in every way the archives must not
+# time from a separate install of the build (its packer, stripped as in the
+# Linux bundle, and a stub file as share/stubra/stubra.exe, as the bundles
+# hold them), and compares them byte for byte. The second install differs in every way the archives must not
 # show: another time on every file and folder, other permissions from
 # another umask, another temporary folder. Then checks the tar archive's
 # entries: names in byte order under one top folder, owner 0/0, the time of
@@ -30,7 +30,7 @@ install_trees() {
   (
     umask "$2"
     for tree in windows linux; do
-      cmake --install "$build" --prefix "$1/$tree" >/dev/null
+      cmake --install "$build" --prefix "$1/$tree" --strip >/dev/null
       mkdir -p "$1/$tree/share/stubra"
       printf 'MZ a stub\n' >"$1/$tree/share/stubra/stubra.exe"
     done

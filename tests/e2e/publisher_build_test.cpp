@@ -12,12 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/folder_contents.hpp"
-#include "tests/e2e/installer_report.hpp"
+#include "tests/e2e/installer_run.hpp"
 #include "tests/e2e/process.hpp"
 #include "tests/e2e/target.hpp"
 
@@ -217,27 +216,11 @@ TEST_F(publisher_example, configures_builds_checks_its_package_and_its_setup_run
         run_tool({"ctest", "--test-dir", build_folder().string(), "--output-on-failure"});
     EXPECT_EQ(checked.exit_code, 0u) << checked.standard_output << checked.standard_error;
 
-    for (const char* folder : {"temp", "start", "registry", "objects"}) {
-        stdfs::create_directories(root_ / folder);
-    }
-    run_request request;
-    request.packed_stub = (build_folder() / "ExampleSetup.exe").string();
-    request.temp_folder = (root_ / "temp").string();
-    request.start_folder = (root_ / "start").string();
-    request.report_file = (root_ / "report.txt").string();
-    request.registry_folder = (root_ / "registry").string();
-    request.named_objects_folder = (root_ / "objects").string();
-    request.installer_exit_code = 3;
-    const run_outcome outcome = on_->run(request);
-    SCOPED_TRACE("the run printed:\n" + outcome.output);
-
-    EXPECT_EQ(outcome.exit_code, 3u);
-    EXPECT_EQ(outcome.message_boxes, std::vector<message_box>{});
-    const std::optional<installer_report> report = read_installer_report(request.report_file);
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->command_line, " /S /V\"\"");
-    EXPECT_EQ(report->working_folder, on_->windows_path(request.temp_folder));
-    EXPECT_EQ(report->files, (std::vector<std::string>{"readme.txt", "setup.exe"}));
+    const installer_run run =
+        run_with_the_installer(*on_, (build_folder() / "ExampleSetup.exe").string(), root_);
+    expect_the_installer_ran(*on_, run, " /S /V\"\"");
+    ASSERT_TRUE(run.report.has_value());
+    EXPECT_EQ(run.report->files, (std::vector<std::string>{"readme.txt", "setup.exe"}));
 }
 
 }  // namespace

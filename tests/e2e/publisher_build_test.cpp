@@ -102,7 +102,7 @@ class stubra_pack_function : public publisher_build {
     void write_project(const std::string& calls) const {
         std::ofstream(root_ / "project/CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
                                                            "project(packages LANGUAGES NONE)\n"
-                                                           "find_package(Stubra 0.1 REQUIRED)\n"
+                                                           "find_package(Stubra REQUIRED)\n"
                                                         << calls;
         std::ofstream(root_ / "project/readme.txt", std::ios::binary) << "Read me.\r\n";
     }

@@ -1,12 +1,16 @@
 # Boost.Filesystem (with Boost.System) and GoogleTest.
 #
-# Natively both come from the system. For Windows both are built here from
-# sources: Boost.Filesystem from Debian's boost1.74 source package (fetched by
-# scripts/setup-debian.sh) against the same Boost headers as the native build,
-# GoogleTest from the sources of Debian's googletest package. Third-party
-# sources are compiled without the tree's warning flags; their headers are
-# system headers to our code.
+# Natively both come from the system, Boost.Filesystem as a static library.
+# For Windows both are built here from sources: Boost.Filesystem from
+# Debian's boost1.74 source package (fetched by scripts/setup-debian.sh)
+# against the same Boost headers as the native build, GoogleTest from the
+# sources of Debian's googletest package. Third-party sources are compiled
+# without the tree's warning flags; their headers are system headers to our
+# code.
 if(NOT WIN32)
+    # Linked statically, so that the Linux packer needs nothing beyond the
+    # system's C and C++ libraries.
+    set(Boost_USE_STATIC_LIBS ON)
     find_package(Boost 1.74 REQUIRED COMPONENTS filesystem)
     find_package(GTest REQUIRED)
     return()

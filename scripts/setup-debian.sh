@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests, the Windows target and the demo
-# need on Debian 12. Safe to run any number of times: packages already present
-# are not touched, and the Boost.Filesystem sources for the cross build are
-# fetched only once into a machine-wide cache.
+# Installs everything the build, the tests, the Windows target, the demo and
+# the release bundle need on Debian 12. Safe to run any number of times:
+# packages already present are not touched, and the Boost.Filesystem sources
+# for the cross build are fetched only once into a machine-wide cache.
 set -euo pipefail
 
 boost_src_cache=${STUBRA_DEPS:-/opt/stubra-deps}/boost1.74-src
@@ -16,6 +16,8 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32 wine64 xvfb xauth osslsigncode openssl dpkg-dev xz-utils
 )
+# The release bundle's Windows archive (scripts/release.sh).
+release_packages=(zip)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -83,6 +85,7 @@ main() {
   fi
   apt_install "${native_packages[@]}"
   apt_install "${windows_packages[@]}"
+  apt_install "${release_packages[@]}"
   fetch_boost_filesystem_sources
 }
 

@@ -15,7 +15,9 @@
 #
 # The end-to-end test program is a host program from the native build
 # NATIVE_BUILD (default build/debug, preset "debug"), built here if needed; it
-# packs with the Windows build's stubra-pack.exe, under Wine. Wine prefixes
+# packs with the Windows build's stubra-pack.exe, under Wine, and the
+# publisher's build packs stubra.exe with NATIVE_BUILD's stubra-pack, as the
+# Linux bundle does. Wine prefixes
 # live in the build folder's wine/ and are made on first use. What cannot run here is listed at the end with its reason; the
 # script fails when anything that ran failed.
 set -euo pipefail
@@ -54,7 +56,7 @@ cmake --build --preset "$windows_preset"
 if [ "$native" = "$root/build/debug" ]; then
   cmake --preset debug >/dev/null
 fi
-cmake --build "$native" --target stubra_e2e_test
+cmake --build "$native" --target stubra_e2e_test stubra-pack
 
 xvfb_pid=
 stop_wine_and_display() {
@@ -140,6 +142,8 @@ STUBRA_E2E_HARNESS=$windows_build/tests/wine_harness/stubra-wine-harness.exe \
 STUBRA_E2E_PACK=$windows_build/tools/pack/stubra-pack.exe \
 STUBRA_E2E_WINE_RUN=$root/scripts/wine-run.sh \
 STUBRA_E2E_WINE_PREFIXES=$prefixes \
+STUBRA_E2E_NATIVE_BUILD=$native \
+STUBRA_E2E_SOURCE=$root \
   timeout --kill-after=10 1200 "$native/tests/e2e/stubra_e2e_test" | tee "$e2e_log" ||
   status=1
 while IFS= read -r line; do

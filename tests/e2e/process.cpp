@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -167,6 +170,40 @@ process_result run_process(const process_request& request) {
     result.exit_code = exit_code_of(status, channel_read.get());
     result.standard_output = output.contents();
     result.standard_error = errors.contents();
+    return result;
+}
+
+std::string program_in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path == nullptr ? "" : path;
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (!candidate.parent_path().empty() && std::filesystem::exists(candidate)) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    throw std::runtime_error(name + " is not in PATH; scripts/setup-debian.sh installs it");
+}
+
+process_result run_tool(const std::vector<std::string>& arguments,
+                        const std::string& working_folder) {
+    process_request request;
+    request.arguments = arguments;
+    request.arguments.front() = program_in_path(arguments.front());
+    request.working_folder = working_folder;
+    return run_process(request);
+}
+
+process_result run_tool_or_fail(const std::vector<std::string>& arguments,
+                                const std::string& working_folder) {
+    process_result result = run_tool(arguments, working_folder);
+    if (result.exit_code != 0) {
+        throw std::runtime_error(arguments.front() + " failed:\n" + result.standard_output +
+                                 result.standard_error);
+    }
     return result;
 }
 

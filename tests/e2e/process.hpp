@@ -27,4 +27,18 @@ struct process_result {
 // be run at all.
 process_result run_process(const process_request& request);
 
+// The path of the program name in PATH, as posix_spawn needs it. Throws
+// std::runtime_error when no folder of PATH holds it.
+std::string program_in_path(const std::string& name);
+
+// Runs a tool of the machine, looked up in PATH (the first argument), in
+// working_folder (empty: ours).
+process_result run_tool(const std::vector<std::string>& arguments,
+                        const std::string& working_folder = "");
+
+// The same for a tool that must succeed: throws std::runtime_error with its
+// output when it ends with another code than 0.
+process_result run_tool_or_fail(const std::vector<std::string>& arguments,
+                                const std::string& working_folder = "");
+
 }  // namespace e2e

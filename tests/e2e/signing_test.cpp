@@ -5,15 +5,12 @@
 // the signature. Windows targets only: the native stub is no PE file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 
 #include "package/package_writer.hpp"
-#include "tests/e2e/installer_report.hpp"
+#include "tests/e2e/installer_run.hpp"
 #include "tests/e2e/packing.hpp"
 #include "tests/e2e/process.hpp"
 #include "tests/e2e/scenario.hpp"
@@ -24,36 +21,6 @@ namespace e2e {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-// The program's path in PATH; posix_spawn is given full paths.
-std::string program_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path == nullptr ? "" : path;
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const stdfs::path candidate = stdfs::path(folders.substr(start, end - start)) / name;
-        if (!candidate.parent_path().empty() && stdfs::exists(candidate)) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    throw std::runtime_error(name + " is not in PATH; scripts/setup-debian.sh installs it");
-}
-
-process_result run_tool(const std::vector<std::string>& arguments) {
-    process_request request;
-    request.arguments = arguments;
-    request.arguments.front() = program_in_path(arguments.front());
-    return run_process(request);
-}
-
-void run_tool_or_fail(const std::vector<std::string>& arguments) {
-    const process_result result = run_tool(arguments);
-    if (result.exit_code != 0) {
-        throw std::runtime_error(arguments.front() + " failed:\n" + result.standard_output +
-                                 result.standard_error);
-    }
-}
 
 // A throwaway CA and a code-signing certificate it issued, valid for a day.
 struct certificates {
@@ -96,7 +63,7 @@ class signed_stub : public testing::Test {
         root_ = stdfs::temp_directory_path() /
                 ("stubra-e2e-" + on_->name() + "-signed-" + info->name());
         stdfs::remove_all(root_);
-        for (const char* folder : {"pack", "certificates", "temp", "start"}) {
+        for (const char* folder : {"pack", "certificates"}) {
             stdfs::create_directories(root_ / folder);
         }
 
@@ -123,21 +90,7 @@ class signed_stub : public testing::Test {
     // Runs the signed stub; its installer must have run with the package's
     // parameters, and its exit code must be the stub's.
     void expect_the_installer_runs() const {
-        run_request request;
-        request.packed_stub = signed_;
-        request.temp_folder = (root_ / "temp").string();
-        request.start_folder = (root_ / "start").string();
-        request.report_file = (root_ / "report.txt").string();
-        request.installer_exit_code = 3;
-        const run_outcome outcome = on_->run(request);
-        SCOPED_TRACE("the run printed:\n" + outcome.output);
-
-        EXPECT_EQ(outcome.exit_code, 3u);
-        EXPECT_EQ(outcome.message_boxes, std::vector<message_box>{});
-        const std::optional<installer_report> report = read_installer_report(request.report_file);
-        ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(report->command_line, " /S/V\"\"");
-        EXPECT_EQ(report->working_folder, on_->windows_path(request.temp_folder));
+        expect_the_installer_ran(*on_, run_with_the_installer(*on_, signed_, root_), " /S/V\"\"");
     }
 
     std::unique_ptr<target> on_;

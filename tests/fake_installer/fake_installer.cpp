@@ -1,5 +1,7 @@
 // The installer that the end-to-end tests pack into the stub. It does what
-// its environment tells it and reports what it was given:
+// its environment tells it and reports what it was given, as UTF-8: on
+// Windows its manifest makes UTF-8 its ANSI code page, so the A calls give
+// every character whole, and natively the POSIX layer's is UTF-8:
 //
 // STUBRA_FAKE_INSTALLER_EXIT_CODE  its exit code, decimal or 0x... hexadecimal
 //                                  (strtoul with base 0); 0 when unset

@@ -18,17 +18,7 @@ cd "$(dirname "$0")/.."
 
 native=${1:-build/release}
 runs=${2:-5}
-. scripts/windows-target.sh
-choose_windows_target
-cmake --preset "$windows_preset" >/dev/null
-cmake --build --preset "$windows_preset" --target stubra stubra-fake-installer stubra-wine-harness >/dev/null
-windows=$windows_build
-prefix=$wine_prefix
-work=$(mktemp -d /tmp/stubra-bench-wine-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/temp"
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+. bench/wine_run_setup.sh bench
 
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/payload.bin"
 pack() {

@@ -15,17 +15,7 @@ cd "$(dirname "$0")/.."
 
 native=${1:-build/release}
 runs=${2:-50}
-. scripts/windows-target.sh
-choose_windows_target
-cmake --preset "$windows_preset" >/dev/null
-cmake --build --preset "$windows_preset" --target stubra stubra-fake-installer stubra-wine-harness >/dev/null
-windows=$windows_build
-prefix=$wine_prefix
-work=$(mktemp -d /tmp/stubra-soak-wine-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/temp"
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+. bench/wine_run_setup.sh soak
 
 "$native/tools/pack/stubra-pack" build --stub "$windows/bootstrap/stubra.exe" --output "$work/soak.exe" \
     --value executable32=setup.exe --value executable64=setup.exe --value 'parameters=/S ' \

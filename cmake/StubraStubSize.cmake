@@ -66,7 +66,10 @@ function(stubra_optimize_at_link_time target)
         set_property(TARGET ${library} APPEND PROPERTY COMPILE_OPTIONS -flto -ffat-lto-objects)
     endforeach()
     set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -flto)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -flto=auto)
+    # One partition: with several, GCC 12's x86_64 link can leave a private
+    # clone of a Boost.Filesystem function referred to from another partition
+    # and undefined ("path::path(wchar_t const*) [clone .lto_priv.1]").
+    set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS -flto=auto -flto-partition=one)
     set_property(TARGET ${target} PROPERTY STUBRA_LINK_TIME_OPTIMIZED ON)
     list(JOIN libraries ", " names)
     message(STATUS "Optimised at link time: ${target}, with ${names}")

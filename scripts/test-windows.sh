@@ -94,6 +94,9 @@ done
 wineserver_program=/usr/lib/wine/wineserver64
 [ -x "$wineserver_program" ] || wineserver_program=/usr/lib/wine/wineserver32
 hold_wineserver() {
+  # The server of the prefix's making may still be up; a second one would
+  # refuse to start.
+  release_wineserver
   WINEPREFIX=$wine_prefix "$wineserver_program" --persistent
   "${wine_run[@]}" --no-display "$wine_prefix" cmd /c exit </dev/null >/dev/null 2>&1
 }

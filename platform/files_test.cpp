@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/scoped_handle.hpp"
 #include "platform/test_rows.hpp"
@@ -15,6 +16,8 @@ namespace {
 using test_support::exists;
 using test_support::read_file;
 using test_support::scratch_folder;
+using test_support::unicode_name;
+using test_support::utf8;
 using test_support::write_file;
 
 HANDLE open(const std::string& path, DWORD access, DWORD disposition) {
@@ -130,6 +133,34 @@ TEST(create_file, opens_a_file_for_reading_and_running) {
     DWORD count = 0;
     ASSERT_TRUE(ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr));
     EXPECT_EQ(std::string(buffer, count), "MZ");
+}
+
+TEST(create_file_wide, creates_and_opens_a_file_named_beyond_the_ansi_code_page) {
+    const scratch_folder folder;
+    const std::wstring path = folder / (unicode_name + L".txt");
+    {
+        const platform::kernel_handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file.is_valid()) << GetLastError();
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "content", 7, &written, nullptr));
+    }
+    EXPECT_EQ(read_file(path), "content");
+    EXPECT_EQ(test_support::folder_entries(folder.wide_path() + L"\\"),
+              std::vector<std::string>{utf8(unicode_name + L".txt")});
+    const platform::kernel_handle again(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(again.is_valid());
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST(create_file_wide, fails_with_path_not_found_when_the_folder_is_missing) {
+    const scratch_folder folder;
+    const std::wstring path = folder / (unicode_name + L"\\file.txt");
+    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST(read_file, delivers_a_short_count_at_the_end_and_then_zero) {

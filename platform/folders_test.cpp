@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scoped_handle.hpp"
@@ -16,6 +17,8 @@ using test_support::current_folder;
 using test_support::current_folder_change;
 using test_support::exists;
 using test_support::scratch_folder;
+using test_support::unicode_name;
+using test_support::utf8;
 using test_support::write_file;
 
 struct found_entry {
@@ -30,17 +33,41 @@ struct search_results {
     DWORD error_at_end = 0;
 };
 
-search_results find_all(const std::string& pattern) {
+// The search calls of either width, chosen by the pattern's.
+HANDLE find_first(const std::string& pattern, WIN32_FIND_DATAA& data) {
+    return FindFirstFileA(pattern.c_str(), &data);
+}
+HANDLE find_first(const std::wstring& pattern, WIN32_FIND_DATAW& data) {
+    return FindFirstFileW(pattern.c_str(), &data);
+}
+BOOL find_next(HANDLE search, WIN32_FIND_DATAA& data) {
+    return FindNextFileA(search, &data);
+}
+BOOL find_next(HANDLE search, WIN32_FIND_DATAW& data) {
+    return FindNextFileW(search, &data);
+}
+std::string name_of(const WIN32_FIND_DATAA& data) {
+    return data.cFileName;
+}
+std::string name_of(const WIN32_FIND_DATAW& data) {
+    return utf8(data.cFileName);
+}
+
+// A narrow search gives the names as they are, a wide one in UTF-8.
+template <typename Text>
+search_results find_all(const Text& pattern) {
+    using find_data =
+        std::conditional_t<std::is_same_v<Text, std::string>, WIN32_FIND_DATAA, WIN32_FIND_DATAW>;
     search_results results;
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    find_data data;
+    HANDLE search = find_first(pattern, data);
     if (search == INVALID_HANDLE_VALUE) {
         results.error_at_end = GetLastError();
         return results;
     }
     do {
-        results.entries.push_back({data.cFileName, data.dwFileAttributes, data.nFileSizeLow});
-    } while (FindNextFileA(search, &data));
+        results.entries.push_back({name_of(data), data.dwFileAttributes, data.nFileSizeLow});
+    } while (find_next(search, data));
     results.error_at_end = GetLastError();
     EXPECT_TRUE(FindClose(search));
     return results;
@@ -95,6 +122,19 @@ const entry_maker entry_makers[] = {
     {"CreateDirectoryA",
      [](const scratch_folder& folder, const std::string& name) {
          return CreateDirectoryA((folder / name).c_str(), nullptr) != FALSE;
+     }},
+    // The names here are ASCII, the same in either width.
+    {"CreateFileW",
+     [](const scratch_folder& folder, const std::string& name) {
+         const std::wstring path = folder / std::wstring(name.begin(), name.end());
+         const platform::kernel_handle file(
+             CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+         return file.is_valid();
+     }},
+    {"CreateDirectoryW",
+     [](const scratch_folder& folder, const std::string& name) {
+         const std::wstring path = folder / std::wstring(name.begin(), name.end());
+         return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
      }},
     {"CopyFileA",
      [](const scratch_folder& folder, const std::string& name) {
@@ -318,6 +358,86 @@ TEST_F(find_in_folder, fails_with_file_not_found_when_nothing_matches) {
 
 TEST_F(find_in_folder, fails_with_path_not_found_for_a_missing_folder) {
     EXPECT_EQ(find_all(folder / "missing\\*").error_at_end, ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(find_in_folder, gives_the_same_entries_through_the_wide_calls) {
+    const search_results narrow = find_all(folder / "*");
+    const search_results wide = find_all(folder.wide_path() + L"\\*");
+    ASSERT_EQ(wide.entries.size(), narrow.entries.size());
+    for (std::size_t i = 0; i < narrow.entries.size(); ++i) {
+        SCOPED_TRACE(narrow.entries[i].name);
+        EXPECT_EQ(wide.entries[i].name, narrow.entries[i].name);
+        EXPECT_EQ(wide.entries[i].attributes, narrow.entries[i].attributes);
+        EXPECT_EQ(wide.entries[i].size, narrow.entries[i].size);
+    }
+    EXPECT_EQ(wide.error_at_end, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(find_all(folder / L"*.none").error_at_end, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(find_all(folder / L"missing\\*").error_at_end, ERROR_PATH_NOT_FOUND);
+}
+
+// A folder and a file in it named beyond the ANSI code page, made through the
+// wide calls.
+class wide_entries : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr)) << GetLastError();
+        write_file(file, "12345");
+    }
+
+    scratch_folder folder;
+    const std::wstring sub = folder / unicode_name;
+    const std::wstring file = sub + L"\\" + unicode_name + L".txt";
+};
+
+TEST_F(wide_entries, are_listed_whole_with_their_attributes_and_sizes) {
+    const search_results folders = find_all(folder / L"*");
+    EXPECT_EQ(sorted_names(folders.entries),
+              (std::vector<std::string>{".", "..", utf8(unicode_name)}));
+    const found_entry* named_folder = entry_named(folders, utf8(unicode_name));
+    ASSERT_NE(named_folder, nullptr);
+    EXPECT_NE(named_folder->attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+
+    const search_results files = find_all(sub + L"\\*.txt");
+    ASSERT_EQ(files.entries.size(), 1u);
+    EXPECT_EQ(files.entries[0].name, utf8(unicode_name + L".txt"));
+    EXPECT_EQ(files.entries[0].attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(files.entries[0].size, 5u);
+}
+
+TEST_F(wide_entries, are_found_by_their_exact_names) {
+    const search_results found = find_all(file);
+    ASSERT_EQ(found.entries.size(), 1u);
+    EXPECT_EQ(found.entries[0].name, utf8(unicode_name + L".txt"));
+    EXPECT_NE(GetFileAttributesW(sub.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(GetFileAttributesW((sub + L"\\missing").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(wide_entries, are_removed_through_the_wide_calls) {
+    EXPECT_FALSE(RemoveDirectoryW(sub.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(DeleteFileW(file.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileW(file.c_str()));
+    EXPECT_TRUE(RemoveDirectoryW(sub.c_str()));
+    EXPECT_EQ(find_all(folder / L"*").entries.size(), 2u);
+    EXPECT_FALSE(CreateDirectoryW((sub + L"\\new").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(wide_entries, the_current_folder_is_given_back_whole) {
+    const current_folder_change change(sub + L"\\");
+    const auto length = static_cast<DWORD>(sub.size());
+    EXPECT_EQ(GetCurrentDirectoryW(0, nullptr), length + 1);
+    WCHAR small[4] = {L'k', L'e', L'p', L't'};
+    EXPECT_EQ(GetCurrentDirectoryW(4, small), length + 1);
+    EXPECT_EQ(std::wstring(small, 4), L"kept");
+    std::wstring exact(length + 1, L'\0');
+    EXPECT_EQ(GetCurrentDirectoryW(length + 1, exact.data()), length);
+    EXPECT_EQ(utf8(exact.c_str()), utf8(sub));
 }
 
 TEST(find_close, refuses_a_closed_search) {

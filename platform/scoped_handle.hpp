@@ -76,7 +76,8 @@ struct kernel_handle_traits {
     static bool close(value_type value) { return CloseHandle(value) != FALSE; }
 };
 
-// A search handle from FindFirstFileA, closed with FindClose.
+// A search handle from FindFirstFileA or FindFirstFileW, closed with
+// FindClose.
 struct find_handle_traits {
     using value_type = HANDLE;
     static value_type invalid() { return INVALID_HANDLE_VALUE; }

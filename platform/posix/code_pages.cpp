@@ -1,5 +1,6 @@
 // Code pages through glibc's iconv: UTF-16LE on the wide side, and the
-// repairs iconv leaves to us where a conversion stops at a character.
+// repairs iconv leaves to us where a conversion stops at a character; last,
+// the conversions the layer makes for itself (converted_text.hpp).
 #include <iconv.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/converted_text.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/win32.hpp"
 
@@ -302,3 +304,30 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     }
     return deliver(result.data(), result.size(), lpWideCharStr, cchWideChar);
 }
+
+namespace win32_posix {
+
+std::wstring widened(UINT code_page, const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int count = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(code_page, 0, text.data(), count, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(code_page, 0, text.data(), count, wide.data(), size);
+    return wide;
+}
+
+std::string narrowed(UINT code_page, const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int count = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(code_page, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(code_page, 0, text.data(), count, narrow.data(), size, nullptr, nullptr);
+    return narrow;
+}
+
+}  // namespace win32_posix

@@ -165,6 +165,41 @@ bool move_base(int fd, DWORD method, std::int64_t& base) {
     }
 }
 
+// CreateFileA and CreateFileW on a path in the file system's form.
+HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD flags) {
+    if (!is_valid_request(access, disposition)) {
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    }
+    if (has_invalid_name_characters(path)) {
+        return fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+    }
+    const bool follow = follows_links(flags);
+    if (disposition != CREATE_NEW && changes_content(access, disposition) &&
+        is_read_only_file(path, follow)) {
+        return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+    }
+    opened_file file = open_file(path, open_flags(access, disposition, flags), disposition);
+    if (!follow) {
+        file = open_link_itself(path, std::move(file));
+    }
+    if (!file.fd.valid()) {
+        return fail(open_error(path, disposition, errno), INVALID_HANDLE_VALUE);
+    }
+    if (is_folder(file.fd.get()) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
+        return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+    }
+    if ((flags & FILE_FLAG_SEQUENTIAL_SCAN) != 0) {
+        // Advice only: a kernel that ignores it reads the file just the same.
+        ::posix_fadvise(file.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    const bool reports_existing =
+        file.existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    HANDLE handle = insert_handle(
+        std::make_shared<file_object>(std::move(file.fd), (flags & FILE_FLAG_OVERLAPPED) != 0));
+    SetLastError(reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
 }  // namespace
 
 }  // namespace win32_posix
@@ -189,41 +224,19 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     if (const std::optional<DWORD> error = injected_failure("CreateFileA", lpFileName)) {
         return fail(*error, INVALID_HANDLE_VALUE);
     }
-    if (!is_valid_request(dwDesiredAccess, dwCreationDisposition)) {
-        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-    }
-    const std::string path = to_posix_path(lpFileName);
-    if (has_invalid_name_characters(path)) {
-        return fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
-    }
-    const bool follow = follows_links(dwFlagsAndAttributes);
-    if (dwCreationDisposition != CREATE_NEW &&
-        changes_content(dwDesiredAccess, dwCreationDisposition) &&
-        is_read_only_file(path, follow)) {
-        return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-    }
-    opened_file file =
-        open_file(path, open_flags(dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes),
-                  dwCreationDisposition);
-    if (!follow) {
-        file = open_link_itself(path, std::move(file));
-    }
-    if (!file.fd.valid()) {
-        return fail(open_error(path, dwCreationDisposition, errno), INVALID_HANDLE_VALUE);
-    }
-    if (is_folder(file.fd.get()) && (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
-        return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-    }
-    if ((dwFlagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) != 0) {
-        // Advice only: a kernel that ignores it reads the file just the same.
-        ::posix_fadvise(file.fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-    const bool reports_existing = file.existed && (dwCreationDisposition == CREATE_ALWAYS ||
-                                                   dwCreationDisposition == OPEN_ALWAYS);
-    HANDLE handle = insert_handle(std::make_shared<file_object>(
-        std::move(file.fd), (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) != 0));
-    SetLastError(reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return handle;
+    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwCreationDisposition,
+                     dwFlagsAndAttributes);
+}
+
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+    using namespace win32_posix;
+    static_cast<void>(dwShareMode);
+    static_cast<void>(lpSecurityAttributes);
+    static_cast<void>(hTemplateFile);
+    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwCreationDisposition,
+                     dwFlagsAndAttributes);
 }
 
 // Reads until the count is delivered or the end of the file; a short count at

@@ -1,4 +1,5 @@
-// Files: opening, reading, writing, the file pointer and the size.
+// Files: opening (narrow and wide), reading, writing, the file pointer and
+// the size.
 //
 // For tests of what a caller does when a file cannot be opened, the
 // environment variable WIN32_POSIX_FAIL (failure_switch.hpp) naming
@@ -6,7 +7,7 @@
 // ERROR_ACCESS_DENIED or the error its entry names, on every path or on the
 // paths whose last component its entry names, as many times as it says:
 // "CreateFileA@setup.exe:32:3" plays another program that holds setup.exe
-// for a moment without sharing it.
+// for a moment without sharing it. CreateFileW does not heed it.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -50,6 +51,10 @@ struct OVERLAPPED;
 using LPOVERLAPPED = OVERLAPPED*;
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// The wide form: the same, with the path in UTF-16 (paths.hpp).
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,

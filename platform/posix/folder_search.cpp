@@ -1,4 +1,5 @@
-// Searching folders: FindFirstFileA, FindNextFileA and FindClose.
+// Searching folders: FindFirstFileA, FindNextFileA and FindClose, and the
+// wide FindFirstFileW and FindNextFileW over the same search.
 //
 // A search takes its entries when it starts: a pattern whose last component
 // holds "*" or "?" lists the matching entries of its folder, "." and ".."
@@ -12,7 +13,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,11 +34,23 @@ namespace {
 // The reparse tag Windows reports in dwReserved0 for a symbolic link.
 constexpr DWORD symbolic_link_reparse_tag = 0xA000000C;
 
+// An entry a search found: all that a search reports of it but its name, and
+// its name on disk.
+struct found_entry {
+    DWORD attributes;
+    FILETIME creation_time;
+    FILETIME last_access_time;
+    FILETIME last_write_time;
+    std::uint64_t size;
+    DWORD reparse_tag;
+    std::string name;
+};
+
 class search_object final : public handle_object {
   public:
-    explicit search_object(std::vector<WIN32_FIND_DATAA> entries) : entries_(std::move(entries)) {}
+    explicit search_object(std::vector<found_entry> entries) : entries_(std::move(entries)) {}
 
-    bool next(WIN32_FIND_DATAA& entry) {
+    bool next(found_entry& entry) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (next_ == entries_.size()) {
             return false;
@@ -49,7 +61,7 @@ class search_object final : public handle_object {
 
   private:
     std::mutex mutex_;
-    std::vector<WIN32_FIND_DATAA> entries_;
+    std::vector<found_entry> entries_;
     std::size_t next_ = 0;
 };
 
@@ -122,11 +134,10 @@ DWORD attributes_of(const std::string& path, const struct stat& entry) {
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
-// The entry at path under the given name, in the ANSI code page, or nothing
-// when it is gone or its name does not fit.
-std::optional<WIN32_FIND_DATAA> describe_entry(const std::string& path,
-                                               const std::string& posix_name) {
-    const std::string name = to_windows_path(posix_name);
+// The entry at path under the given name, or nothing when it is gone or its
+// name does not fit. A name on disk of fewer than MAX_PATH bytes has fewer
+// than MAX_PATH characters in the ANSI code page and in UTF-16 too.
+std::optional<found_entry> describe_entry(const std::string& path, const std::string& name) {
     if (name.size() >= MAX_PATH) {
         errno = ENAMETOOLONG;
         return std::nullopt;
@@ -135,19 +146,38 @@ std::optional<WIN32_FIND_DATAA> describe_entry(const std::string& path,
     if (::lstat(path.c_str(), &entry) != 0) {
         return std::nullopt;
     }
-    WIN32_FIND_DATAA data{};
-    data.dwFileAttributes = attributes_of(path, entry);
     // POSIX keeps no creation time; the last change of the entry's status
     // stands in for it.
-    data.ftCreationTime = to_file_time(entry.st_ctim);
-    data.ftLastAccessTime = to_file_time(entry.st_atim);
-    data.ftLastWriteTime = to_file_time(entry.st_mtim);
-    const auto size = S_ISREG(entry.st_mode) ? static_cast<std::uint64_t>(entry.st_size) : 0;
-    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFF);
-    data.dwReserved0 = S_ISLNK(entry.st_mode) ? symbolic_link_reparse_tag : 0;
-    std::memcpy(data.cFileName, name.c_str(), name.size() + 1);
-    return data;
+    return found_entry{attributes_of(path, entry),
+                       to_file_time(entry.st_ctim),
+                       to_file_time(entry.st_atim),
+                       to_file_time(entry.st_mtim),
+                       S_ISREG(entry.st_mode) ? static_cast<std::uint64_t>(entry.st_size) : 0,
+                       S_ISLNK(entry.st_mode) ? symbolic_link_reparse_tag : 0,
+                       name};
+}
+
+// The entry as a search of either width reports it, with its name in that
+// width.
+template <typename Data, typename Text>
+void fill(const found_entry& entry, const Text& name, Data& data) {
+    data = Data{};
+    data.dwFileAttributes = entry.attributes;
+    data.ftCreationTime = entry.creation_time;
+    data.ftLastAccessTime = entry.last_access_time;
+    data.ftLastWriteTime = entry.last_write_time;
+    data.nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(entry.size & 0xFFFFFFFF);
+    data.dwReserved0 = entry.reparse_tag;
+    std::copy(name.c_str(), name.c_str() + name.size() + 1, data.cFileName);
+}
+
+void report(const found_entry& entry, WIN32_FIND_DATAA& data) {
+    fill(entry, to_windows_path(entry.name), data);
+}
+
+void report(const found_entry& entry, WIN32_FIND_DATAW& data) {
+    fill(entry, to_wide_windows_path(entry.name), data);
 }
 
 struct folder_stream_closer {
@@ -176,7 +206,7 @@ std::optional<std::vector<std::string>> folder_names(const std::string& folder) 
 }
 
 struct search_result {
-    std::vector<WIN32_FIND_DATAA> entries;
+    std::vector<found_entry> entries;
     DWORD error = ERROR_SUCCESS;
 };
 
@@ -218,37 +248,67 @@ search_result search(const std::string& path) {
     return has_wildcards(pattern.name) ? list_folder(pattern) : find_entry(path, pattern);
 }
 
+template <typename Data>
+HANDLE find_first(const std::string& pattern, Data* data) {
+    if (data == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    }
+    search_result result = search(pattern);
+    if (result.entries.empty()) {
+        return fail(result.error, INVALID_HANDLE_VALUE);
+    }
+    auto started = std::make_shared<search_object>(std::move(result.entries));
+    found_entry first;
+    started->next(first);
+    report(first, *data);
+    return insert_handle(std::move(started));
+}
+
+template <typename Data>
+BOOL find_next(HANDLE handle, Data* data) {
+    const auto search = find_handle<search_object>(handle);
+    if (search == nullptr) {
+        return fail(ERROR_INVALID_HANDLE, FALSE);
+    }
+    if (data == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    found_entry next;
+    if (!search->next(next)) {
+        return fail(ERROR_NO_MORE_FILES, FALSE);
+    }
+    report(next, *data);
+    return TRUE;
+}
+
+DWORD attributes_at(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        return fail(path_error(path, errno), INVALID_FILE_ATTRIBUTES);
+    }
+    return attributes_of(path, entry);
+}
+
 }  // namespace
 
 }  // namespace win32_posix
 
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
     using namespace win32_posix;
-    if (lpFindFileData == nullptr) {
-        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-    }
-    search_result result = search(to_posix_path(lpFileName));
-    if (result.entries.empty()) {
-        return fail(result.error, INVALID_HANDLE_VALUE);
-    }
-    auto search = std::make_shared<search_object>(std::move(result.entries));
-    search->next(*lpFindFileData);
-    return insert_handle(std::move(search));
+    return find_first(to_posix_path(lpFileName), lpFindFileData);
+}
+
+HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
+    using namespace win32_posix;
+    return find_first(to_posix_path(lpFileName), lpFindFileData);
 }
 
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) {
-    using namespace win32_posix;
-    const auto search = find_handle<search_object>(hFindFile);
-    if (search == nullptr) {
-        return fail(ERROR_INVALID_HANDLE, FALSE);
-    }
-    if (lpFindFileData == nullptr) {
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    if (!search->next(*lpFindFileData)) {
-        return fail(ERROR_NO_MORE_FILES, FALSE);
-    }
-    return TRUE;
+    return win32_posix::find_next(hFindFile, lpFindFileData);
+}
+
+BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
+    return win32_posix::find_next(hFindFile, lpFindFileData);
 }
 
 BOOL WINAPI FindClose(HANDLE hFindFile) {
@@ -261,10 +321,10 @@ BOOL WINAPI FindClose(HANDLE hFindFile) {
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     using namespace win32_posix;
-    const std::string path = to_posix_path(lpFileName);
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
-        return fail(path_error(path, errno), INVALID_FILE_ATTRIBUTES);
-    }
-    return attributes_of(path, entry);
+    return attributes_at(to_posix_path(lpFileName));
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
+    using namespace win32_posix;
+    return attributes_at(to_posix_path(lpFileName));
 }

@@ -1,4 +1,5 @@
-// Searching a folder for the entries that match a name or pattern.
+// Searching a folder for the entries that match a name or pattern, narrow
+// and wide.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -17,6 +18,20 @@ struct WIN32_FIND_DATAA {
 };
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    WCHAR cFileName[MAX_PATH];
+    WCHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+
 HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindClose(HANDLE hFindFile);
@@ -24,3 +39,10 @@ BOOL WINAPI FindClose(HANDLE hFindFile);
 // The attributes a search reports for the entry at the path, a link as a
 // reparse point, not followed; INVALID_FILE_ATTRIBUTES when there is none.
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
+
+// The wide forms: the same search, with the pattern in UTF-16 and each name
+// found in UTF-16 (paths.hpp). A name on disk that is not valid UTF-8 reads
+// with U+FFFD in place of each stray byte.
+HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
+BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);

@@ -1,6 +1,7 @@
 // Folders and the entries in them: creating and removing folders, the current
 // folder, the temporary folder, short names, deleting files and their
-// read-only attribute.
+// read-only attribute. The calls of both widths share their work once their
+// paths are in the file system's form.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,9 +57,11 @@ DWORD remove_folder_error(const std::string& path, int error) {
     return error == ENOTEMPTY || error == EEXIST ? ERROR_DIR_NOT_EMPTY : path_error(path, error);
 }
 
+// The current folder; empty, with the last error set, when the system cannot
+// say.
 std::string current_folder() {
     const std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
-    return path == nullptr ? std::string() : std::string(path.get());
+    return path == nullptr ? fail_from_errno(std::string()) : std::string(path.get());
 }
 
 // TMPDIR, else /tmp, with a trailing slash.
@@ -106,14 +109,9 @@ std::string short_form(const std::string& path) {
     }
 }
 
-}  // namespace
+// The calls of both widths, on a path in the file system's form.
 
-}  // namespace win32_posix
-
-BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
-    using namespace win32_posix;
-    static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
-    const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+BOOL create_folder(const std::string& path) {
     if (has_invalid_name_characters(path)) {
         return fail(ERROR_INVALID_NAME, FALSE);
     }
@@ -124,12 +122,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurity
 }
 
 // The current folder of this process cannot be removed, as on Windows.
-BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
-    using namespace win32_posix;
-    if (const std::optional<DWORD> error = injected_failure("RemoveDirectoryA", lpPathName)) {
-        return fail(*error, FALSE);
-    }
-    const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+BOOL remove_folder(const std::string& path) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
         return fail(path_error(path, errno), FALSE);
@@ -149,9 +142,7 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
     return TRUE;
 }
 
-BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName) {
-    using namespace win32_posix;
-    const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+BOOL enter_folder(const std::string& path) {
     if (::chdir(path.c_str()) != 0) {
         const int error = errno;
         return fail(names_a_file(path) ? ERROR_DIRECTORY : path_error(path, error), FALSE);
@@ -159,13 +150,88 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName) {
     return TRUE;
 }
 
+// A folder, and a file without write permission, refuse with
+// ERROR_ACCESS_DENIED; a symbolic link is removed as the link.
+BOOL delete_file(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        return fail(path_error(path, errno), FALSE);
+    }
+    if (S_ISDIR(entry.st_mode) || (!S_ISLNK(entry.st_mode) && is_read_only(entry.st_mode))) {
+        return fail(ERROR_ACCESS_DENIED, FALSE);
+    }
+    if (::unlink(path.c_str()) != 0) {
+        return fail(path_error(path, errno), FALSE);
+    }
+    return TRUE;
+}
+
+// FILE_ATTRIBUTE_READONLY clears every write bit; any attributes without it
+// give the owner the write bit back. Other attributes have no POSIX meaning.
+BOOL set_attributes(const std::string& path, DWORD attributes) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return fail(path_error(path, errno), FALSE);
+    }
+    const mode_t permissions = status.st_mode & 07777;
+    const mode_t changed = (attributes & FILE_ATTRIBUTE_READONLY) != 0
+                               ? permissions & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
+                               : permissions | S_IWUSR;
+    if (::chmod(path.c_str(), changed) != 0) {
+        return fail(path_error(path, errno), FALSE);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+}  // namespace win32_posix
+
+BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+    using namespace win32_posix;
+    static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
+    return create_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
+BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+    using namespace win32_posix;
+    static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
+    return create_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
+    using namespace win32_posix;
+    if (const std::optional<DWORD> error = injected_failure("RemoveDirectoryA", lpPathName)) {
+        return fail(*error, FALSE);
+    }
+    return remove_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
+BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
+    using namespace win32_posix;
+    return remove_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName) {
+    using namespace win32_posix;
+    return enter_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
+BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName) {
+    using namespace win32_posix;
+    return enter_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+}
+
 DWORD WINAPI GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
     using namespace win32_posix;
     const std::string path = current_folder();
-    if (path.empty()) {
-        return fail_from_errno(DWORD{0});
-    }
-    return copy_to_buffer(to_windows_path(path), lpBuffer, nBufferLength);
+    return path.empty() ? 0 : copy_to_buffer(to_windows_path(path), lpBuffer, nBufferLength);
+}
+
+DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+    using namespace win32_posix;
+    const std::string path = current_folder();
+    return path.empty() ? 0 : copy_to_buffer(to_wide_windows_path(path), lpBuffer, nBufferLength);
 }
 
 DWORD WINAPI GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
@@ -191,42 +257,25 @@ DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD
     return copy_to_buffer(to_wide_windows_path(short_form(path)), lpszShortPath, cchBuffer);
 }
 
-// A folder, and a file without write permission, refuse with
-// ERROR_ACCESS_DENIED; a symbolic link is removed as the link.
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
     using namespace win32_posix;
     if (const std::optional<DWORD> error = injected_failure("DeleteFileA", lpFileName)) {
         return fail(*error, FALSE);
     }
-    const std::string path = to_posix_path(lpFileName);
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
-        return fail(path_error(path, errno), FALSE);
-    }
-    if (S_ISDIR(entry.st_mode) || (!S_ISLNK(entry.st_mode) && is_read_only(entry.st_mode))) {
-        return fail(ERROR_ACCESS_DENIED, FALSE);
-    }
-    if (::unlink(path.c_str()) != 0) {
-        return fail(path_error(path, errno), FALSE);
-    }
-    return TRUE;
+    return delete_file(to_posix_path(lpFileName));
 }
 
-// FILE_ATTRIBUTE_READONLY clears every write bit; any attributes without it
-// give the owner the write bit back. Other attributes have no POSIX meaning.
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+    using namespace win32_posix;
+    return delete_file(to_posix_path(lpFileName));
+}
+
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
     using namespace win32_posix;
-    const std::string path = to_posix_path(lpFileName);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return fail(path_error(path, errno), FALSE);
-    }
-    const mode_t permissions = status.st_mode & 07777;
-    const mode_t changed = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0
-                               ? permissions & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
-                               : permissions | S_IWUSR;
-    if (::chmod(path.c_str(), changed) != 0) {
-        return fail(path_error(path, errno), FALSE);
-    }
-    return TRUE;
+    return set_attributes(to_posix_path(lpFileName), dwFileAttributes);
+}
+
+BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
+    using namespace win32_posix;
+    return set_attributes(to_posix_path(lpFileName), dwFileAttributes);
 }

@@ -1,6 +1,6 @@
 // Folders and the entries in them: creating, removing and entering folders,
 // deleting files, attributes, the current and the temporary folder, short
-// names.
+// names; narrow, and wide for paths the ANSI code page cannot spell.
 //
 // The temporary folder is TMPDIR, else /tmp, with a trailing separator.
 //
@@ -37,3 +37,14 @@ DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+
+// The wide forms of the calls above: the same, with paths in UTF-16
+// (paths.hpp), except that WIN32_POSIX_FAIL makes none of them fail.
+// GetCurrentDirectoryW reads a path on disk that is not valid UTF-8 with
+// U+FFFD in place of each stray byte.
+BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
+BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
+DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
+BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);

@@ -1,7 +1,7 @@
 // What the folder and file calls do with what only POSIX has: permission
 // bits, symbolic links, TMPDIR, a root user whom the kernel lets write
-// anything, names kept in UTF-8 and the short names WIN32_POSIX_SHORT_NAMES
-// plays.
+// anything, names kept in UTF-8, which the wide calls give whatever the ANSI
+// code page, and the short names WIN32_POSIX_SHORT_NAMES plays.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/test_environment.hpp"
+#include "platform/scoped_handle.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
@@ -27,6 +28,8 @@ using test_support::posix_form;
 using test_support::exists;
 using test_support::read_file;
 using test_support::scratch_folder;
+using test_support::unicode_name;
+using test_support::unicode_name_in_utf8;
 using test_support::write_file;
 
 mode_t permissions_of(const std::string& path) {
@@ -257,6 +260,73 @@ TEST(current_directory, is_given_in_backslash_form) {
     }
     EXPECT_EQ(std::string(buffer, length), expected);
     ASSERT_EQ(::chdir(previous), 0);
+}
+
+bool exists_on_the_host(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The wide calls make and find names in UTF-8 on disk, whichever code page
+// CP_ACP stands for.
+class wide_names_whatever_the_ansi_code_page : public testing::TestWithParam<const char*> {
+  protected:
+    std::string on_disk(const std::string& name) const {
+        return posix_form(folder.path()) + "/" + name;
+    }
+
+    const utf8_scratch_folder folder;
+    const scoped_environment code_page{"WIN32_POSIX_ACP", GetParam()};
+};
+
+TEST_P(wide_names_whatever_the_ansi_code_page, are_utf8_on_disk) {
+    const std::wstring sub = folder / unicode_name;
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    const platform::kernel_handle file(CreateFileW((sub + L"\\" + unicode_name).c_str(),
+                                                   GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(file.is_valid());
+    EXPECT_TRUE(exists_on_the_host(on_disk(unicode_name_in_utf8)));
+    EXPECT_TRUE(exists_on_the_host(on_disk(unicode_name_in_utf8 + "/" + unicode_name_in_utf8)));
+}
+
+TEST_P(wide_names_whatever_the_ansi_code_page, read_the_names_on_disk_as_utf8) {
+    ASSERT_EQ(::mkdir(on_disk(unicode_name_in_utf8).c_str(), 0700), 0);
+    WIN32_FIND_DATAW found{};
+    const platform::find_handle search(FindFirstFileW((folder / L"*").c_str(), &found));
+    ASSERT_TRUE(search.is_valid());
+    // The one entry comes after "." and "..".
+    ASSERT_TRUE(FindNextFileW(search.get(), &found));
+    ASSERT_TRUE(FindNextFileW(search.get(), &found));
+    EXPECT_EQ(std::wstring(found.cFileName), unicode_name);
+
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(on_disk(unicode_name_in_utf8).c_str()), 0);
+    WCHAR current[4096];
+    const DWORD length = GetCurrentDirectoryW(4096, current);
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(std::wstring(current, length), folder / unicode_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(code_pages, wide_names_whatever_the_ansi_code_page,
+                         testing::Values("1252", "932", "65001"),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string("code_page_") + row.param;
+                         });
+
+// Such a name reaches no call; the test removes it itself.
+TEST(wide_names, read_each_byte_outside_utf8_as_the_replacement_character) {
+    const utf8_scratch_folder folder;
+    const std::string on_disk = posix_form(folder.path()) + "/caf\xE9 \xC3";
+    std::ofstream(on_disk) << "";
+    WIN32_FIND_DATAW found{};
+    {
+        const platform::find_handle search(FindFirstFileW((folder / L"caf*").c_str(), &found));
+        EXPECT_TRUE(search.is_valid());
+    }
+    EXPECT_EQ(std::wstring(found.cFileName), L"caf\xFFFD \xFFFD");
+    EXPECT_EQ(::unlink(on_disk.c_str()), 0);
 }
 
 TEST(set_current_directory, refuses_a_file_with_error_directory) {

@@ -8,37 +8,12 @@
 #include <utility>
 
 #include "platform/posix/code_pages.hpp"
+#include "platform/posix/converted_text.hpp"
 #include "platform/posix/last_error.hpp"
 
 namespace win32_posix {
 
 namespace {
-
-// Text in a code page as UTF-16, and back, through the layer's own
-// conversions without flags: what a code page lacks becomes its default
-// character.
-std::wstring widened(UINT code_page, const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int count = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(code_page, 0, text.data(), count, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(code_page, 0, text.data(), count, wide.data(), size);
-    return wide;
-}
-
-std::string narrowed(UINT code_page, const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int count = static_cast<int>(text.size());
-    const int size =
-        WideCharToMultiByte(code_page, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(code_page, 0, text.data(), count, narrow.data(), size, nullptr, nullptr);
-    return narrow;
-}
 
 // Whether narrow paths are to be converted: under a known ANSI code page
 // other than UTF-8.

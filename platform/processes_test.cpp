@@ -9,6 +9,7 @@ namespace {
 
 using test_support::read_file;
 using test_support::scratch_folder;
+using test_support::utf8;
 using test_support::write_file;
 
 const std::string fake_installer = STUBRA_FAKE_INSTALLER;
@@ -148,6 +149,11 @@ TEST(current_process, is_the_pseudo_handle_that_needs_no_closing) {
     EXPECT_TRUE(GetExitCodeProcess(self, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
     EXPECT_TRUE(CloseHandle(self));
+}
+
+TEST(command_line, the_wide_form_is_the_narrow_one_in_utf16_at_one_place) {
+    EXPECT_EQ(utf8(GetCommandLineW()), std::string(GetCommandLineA()));
+    EXPECT_EQ(GetCommandLineW(), GetCommandLineW());
 }
 
 TEST(modules, kernel32_is_there_and_unknown_entries_are_not) {

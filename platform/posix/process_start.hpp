@@ -18,8 +18,9 @@ namespace win32_posix {
 inline constexpr const char* command_line_variable = "WIN32_COMMAND_LINE";
 inline constexpr const char* exit_code_fd_variable = "WIN32_EXIT_CODE_FD";
 
-// Records the command line GetCommandLineA gives from now on. Without it,
-// GetCommandLineA builds one from the process's own arguments.
+// Records the command line GetCommandLineA (and, read as UTF-8,
+// GetCommandLineW) gives from now on. Without it, GetCommandLineA builds one
+// from the process's own arguments.
 void record_command_line(std::string command_line);
 
 }  // namespace win32_posix

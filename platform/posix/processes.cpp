@@ -23,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/code_pages.hpp"
 #include "platform/posix/command_line.hpp"
+#include "platform/posix/converted_text.hpp"
 #include "platform/posix/current_process.hpp"
 #include "platform/posix/failure_switch.hpp"
 #include "platform/posix/handle_table.hpp"
@@ -314,13 +316,15 @@ launch_request request_for(const SHELLEXECUTEINFOA& info) {
     return request;
 }
 
+// The command line, and its UTF-16 form once GetCommandLineW asked for it.
 struct command_line_record {
     std::mutex mutex;
     std::optional<std::string> text;
+    std::optional<std::wstring> wide;
 };
 
-// Never destroyed: the text GetCommandLineA hands out must outlive every
-// caller, static objects torn down after main included.
+// Never destroyed: the texts GetCommandLineA and GetCommandLineW hand out
+// must outlive every caller, static objects torn down after main included.
 command_line_record& command_line_state() {
     static command_line_record* const record = new command_line_record;
     return *record;
@@ -345,12 +349,22 @@ std::string own_command_line() {
     return windows_command_line(program, arguments);
 }
 
+// The recorded command line, made from our own arguments when none was
+// recorded; the record's mutex is held.
+std::string& recorded_command_line(command_line_record& record) {
+    if (!record.text) {
+        record.text = own_command_line();
+    }
+    return *record.text;
+}
+
 }  // namespace
 
 void record_command_line(std::string command_line) {
     command_line_record& record = command_line_state();
     const std::lock_guard<std::mutex> lock(record.mutex);
     record.text = std::move(command_line);
+    record.wide.reset();
 }
 
 }  // namespace win32_posix
@@ -408,8 +422,15 @@ LPSTR WINAPI GetCommandLineA() {
     using namespace win32_posix;
     command_line_record& record = command_line_state();
     const std::lock_guard<std::mutex> lock(record.mutex);
-    if (!record.text) {
-        record.text = own_command_line();
+    return recorded_command_line(record).data();
+}
+
+LPWSTR WINAPI GetCommandLineW() {
+    using namespace win32_posix;
+    command_line_record& record = command_line_state();
+    const std::lock_guard<std::mutex> lock(record.mutex);
+    if (!record.wide) {
+        record.wide = widened(CP_UTF8, recorded_command_line(record));
     }
-    return record.text->data();
+    return record.wide->data();
 }

@@ -1,5 +1,5 @@
 // Processes: starting programs with ShellExecuteExA, their exit codes, the
-// current process and its command line.
+// current process and its command line, narrow and wide.
 //
 // For tests of what a caller does when these calls fail, the environment
 // variable WIN32_POSIX_FAIL (failure_switch.hpp) names calls on the handle of
@@ -44,3 +44,6 @@ BOOL WINAPI ShellExecuteExA(LPSHELLEXECUTEINFOA pExecInfo);
 BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 HANDLE WINAPI GetCurrentProcess();
 LPSTR WINAPI GetCommandLineA();
+// The command line GetCommandLineA gives, read as UTF-8 whatever CP_ACP stands
+// for (converted_text.hpp).
+LPWSTR WINAPI GetCommandLineW();

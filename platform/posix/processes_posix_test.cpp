@@ -1,12 +1,15 @@
 // Processes started through ShellExecuteExA that only POSIX has: shell
-// scripts as children, exit statuses and signals, inherited pipe ends, and
-// programs started without ShellExecuteExA.
+// scripts as children, exit statuses and signals, inherited pipe ends,
+// programs started without ShellExecuteExA, and command lines that are
+// bytes, which the wide calls read as UTF-8.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <ostream>
 #include <string>
 
+#include "platform/posix/process_start.hpp"
+#include "platform/posix/test_environment.hpp"
 #include "platform/posix/test_failing_calls.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
@@ -15,9 +18,12 @@
 namespace {
 
 using test_support::posix_form;
+using test_support::scoped_ansi_code_page;
 
 using test_support::read_file;
 using test_support::scratch_folder;
+using test_support::unicode_name;
+using test_support::unicode_name_in_utf8;
 using test_support::write_file;
 
 const std::string fake_installer = STUBRA_FAKE_INSTALLER;
@@ -246,6 +252,18 @@ TEST(entry, builds_the_command_line_from_the_arguments_as_typed) {
     EXPECT_EQ(shell.exit_code_at_end(), 5u);
     const std::string report = read_file(folder / "report.txt");
     EXPECT_NE(report.find("\ncommand line: /S /V\"A=1 B=2\"\n"), std::string::npos) << report;
+}
+
+TEST(command_line_wide, reads_the_recorded_command_line_as_utf8_whatever_the_ansi_code_page) {
+    const scoped_ansi_code_page code_page(1252);
+    const std::string own = GetCommandLineA();
+    const std::wstring before = GetCommandLineW();
+    win32_posix::record_command_line("\"C:\\setup.exe\" /V\"INSTALLDIR=C:\\" +
+                                     unicode_name_in_utf8 + "\"");
+    const std::wstring recorded = GetCommandLineW();
+    win32_posix::record_command_line(own);
+    EXPECT_EQ(recorded, L"\"C:\\setup.exe\" /V\"INSTALLDIR=C:\\" + unicode_name + L"\"");
+    EXPECT_EQ(GetCommandLineW(), before);
 }
 
 }  // namespace

@@ -1,26 +1,37 @@
-// What the system relies on of ExpandEnvironmentStringsW, written against the
-// door alone.
+// What the system and its test programs rely on of the environment's values
+// in wide text, ExpandEnvironmentStringsW and GetEnvironmentVariableW, and of
+// SetEnvironmentVariableW, written against the door alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
 
 namespace {
 
-// Sets a variable for one test and removes it afterwards.
+using test_support::unicode_name;
+using test_support::utf8;
+
+// Sets a variable, through the narrow or the wide call, for one test and
+// removes it afterwards.
 class scoped_variable {
   public:
-    scoped_variable(const char* name, const char* value) : name_(name) {
+    // An ASCII name, which reads the same in either width.
+    scoped_variable(const char* name, const char* value) : name_(name, name + std::strlen(name)) {
         EXPECT_TRUE(SetEnvironmentVariableA(name, value));
+    }
+    scoped_variable(const std::wstring& name, const std::wstring& value) : name_(name) {
+        EXPECT_TRUE(SetEnvironmentVariableW(name.c_str(), value.c_str()));
     }
     scoped_variable(const scoped_variable&) = delete;
     scoped_variable& operator=(const scoped_variable&) = delete;
-    ~scoped_variable() { SetEnvironmentVariableA(name_, nullptr); }
+    ~scoped_variable() { SetEnvironmentVariableW(name_.c_str(), nullptr); }
 
   private:
-    const char* name_;
+    std::wstring name_;
 };
 
 struct expansion {
@@ -78,6 +89,67 @@ TEST(expand_environment_strings, tells_the_size_it_needs_when_the_buffer_is_shor
     EXPECT_EQ(ExpandEnvironmentStringsW(source.c_str(), nullptr, 0), 12u);
     WCHAR buffer[4] = {};
     EXPECT_EQ(ExpandEnvironmentStringsW(source.c_str(), buffer, 4), 12u);
+}
+
+// The value, or nothing with the last error when the call gives none.
+struct variable_read {
+    DWORD result = 0;
+    std::wstring value;
+    DWORD error = ERROR_SUCCESS;
+};
+
+variable_read read_variable(const std::wstring& name) {
+    variable_read read;
+    WCHAR buffer[256];
+    SetLastError(ERROR_INVALID_FUNCTION);
+    read.result = GetEnvironmentVariableW(name.c_str(), buffer, 256);
+    read.error = GetLastError();
+    if (read.result > 0 && read.result < 256) {
+        read.value.assign(buffer, read.result);
+    }
+    return read;
+}
+
+TEST(environment_variable_wide, keeps_names_and_values_that_the_ansi_code_page_cannot_spell) {
+    const std::wstring name = L"STUBRA_ENVIRONMENT_\x0417\x4E0B\xD83D\xDE00";
+    const scoped_variable variable(name, unicode_name);
+    const variable_read read = read_variable(name);
+    EXPECT_EQ(read.result, unicode_name.size());
+    EXPECT_EQ(utf8(read.value), utf8(unicode_name));
+    EXPECT_EQ(utf8(expand(L"[%" + name + L"%]").text), "[" + utf8(unicode_name) + "]");
+}
+
+TEST(environment_variable_wide, finds_the_name_in_any_case_whichever_call_set_it) {
+    const scoped_variable narrow("STUBRA_ENVIRONMENT_NARROW", "Plenta");
+    const scoped_variable wide(L"STUBRA_ENVIRONMENT_WIDE", L"Kelvane");
+    EXPECT_EQ(utf8(read_variable(L"stubra_environment_narrow").value), "Plenta");
+    EXPECT_EQ(utf8(read_variable(L"Stubra_Environment_Wide").value), "Kelvane");
+}
+
+TEST(environment_variable_wide, tells_the_size_it_needs_when_the_buffer_is_short) {
+    const scoped_variable product(L"STUBRA_ENVIRONMENT_PRODUCT", L"Plenta");
+    EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_ENVIRONMENT_PRODUCT", nullptr, 0), 7u);
+    WCHAR small[6] = {};
+    EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_ENVIRONMENT_PRODUCT", small, 6), 7u);
+    WCHAR exact[7] = {};
+    EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_ENVIRONMENT_PRODUCT", exact, 7), 6u);
+    EXPECT_EQ(std::wstring(exact), L"Plenta");
+}
+
+// An empty value has the length 0 and needs room for its terminator.
+TEST(environment_variable_wide, is_not_found_when_unset_or_removed_and_empty_when_set_empty) {
+    const std::wstring name = L"STUBRA_ENVIRONMENT_" + unicode_name;
+    const variable_read unset = read_variable(name);
+    EXPECT_EQ(unset.result, 0u);
+    EXPECT_EQ(unset.error, ERROR_ENVVAR_NOT_FOUND);
+    {
+        const scoped_variable empty(name, L"");
+        EXPECT_EQ(read_variable(name).result, 0u);
+        EXPECT_EQ(GetEnvironmentVariableW(name.c_str(), nullptr, 0), 1u);
+    }
+    const variable_read removed = read_variable(name);
+    EXPECT_EQ(removed.result, 0u);
+    EXPECT_EQ(removed.error, ERROR_ENVVAR_NOT_FOUND);
 }
 
 }  // namespace

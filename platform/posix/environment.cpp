@@ -1,7 +1,10 @@
 // The process environment.
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
+#include "platform/posix/code_pages.hpp"
+#include "platform/posix/converted_text.hpp"
 #include "platform/posix/environment.hpp"
 #include "platform/posix/last_error.hpp"
 
@@ -16,4 +19,16 @@ BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue) {
         return fail_from_errno(FALSE);
     }
     return TRUE;
+}
+
+BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue) {
+    using namespace win32_posix;
+    if (lpName == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    const std::string name = narrowed(CP_UTF8, lpName);
+    if (lpValue == nullptr) {
+        return SetEnvironmentVariableA(name.c_str(), nullptr);
+    }
+    return SetEnvironmentVariableA(name.c_str(), narrowed(CP_UTF8, lpValue).c_str());
 }

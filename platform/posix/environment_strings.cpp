@@ -1,5 +1,5 @@
-// ExpandEnvironmentStringsW on the process environment, which holds UTF-8
-// text here.
+// ExpandEnvironmentStringsW and GetEnvironmentVariableW on the process
+// environment, which holds UTF-8 text here.
 //
 // "%NAME%" becomes the value of the variable NAME. A reference to a name that
 // no variable has stays as it is written, closing "%" included, and so does
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/paths.hpp"
 #include "platform/win32.hpp"
 
 extern char** environ;
@@ -220,4 +221,19 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize)
         std::wmemcpy(lpDst, expanded.c_str(), needed);
     }
     return needed;
+}
+
+// The value and its terminator go into the buffer when they fit in nSize
+// units, and the return is the value's length, 0 for an empty value (the last
+// error is left as it was). Otherwise the buffer is left alone and the return
+// is the number of units they take. A variable that is not there gives 0 with
+// ERROR_ENVVAR_NOT_FOUND.
+DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize) {
+    using namespace win32_posix;
+    const std::optional<std::wstring> value =
+        lpName == nullptr ? std::nullopt : variable_value(lpName);
+    if (!value) {
+        return fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
+    }
+    return copy_to_buffer(*value, lpBuffer, nSize);
 }

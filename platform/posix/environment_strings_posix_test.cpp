@@ -1,14 +1,21 @@
-// What only our ExpandEnvironmentStringsW has to do: read the UTF-8 text of
-// the POSIX environment.
+// What only our environment calls have to do: read and keep the UTF-8 text
+// of the POSIX environment, whatever code page CP_ACP stands for.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/posix/test_environment.hpp"
+#include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
 
 namespace {
+
+using test_support::scoped_ansi_code_page;
+using test_support::scoped_environment;
+using test_support::unicode_name;
+using test_support::unicode_name_in_utf8;
 
 std::wstring expand(const std::wstring& source) {
     std::vector<WCHAR> buffer(32768);
@@ -61,6 +68,18 @@ TEST(expand_environment_strings, prefers_the_exact_name_to_one_in_another_case) 
     EXPECT_EQ(units(expand(L"%stubra_expand_case%/%STUBRA_EXPAND_CASE%")), units(L"lower/upper"));
     ::unsetenv("stubra_expand_case");
     ::unsetenv("STUBRA_EXPAND_CASE");
+}
+
+TEST(environment_variable_wide, is_kept_and_read_as_utf8_whatever_the_ansi_code_page) {
+    const scoped_ansi_code_page code_page(1252);
+    const scoped_environment variable("STUBRA_WIDE_\xC3\x89T\xC3\x89", nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"STUBRA_WIDE_\x00C9T\x00C9", unicode_name.c_str()));
+    const char* kept = std::getenv("STUBRA_WIDE_\xC3\x89T\xC3\x89");
+    EXPECT_EQ(kept == nullptr ? "(unset)" : std::string(kept), unicode_name_in_utf8);
+    ASSERT_EQ(::setenv("STUBRA_WIDE_\xC3\x89T\xC3\x89", "caf\xC3\xA9 \xE9", 1), 0);
+    WCHAR value[16] = {};
+    EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_WIDE_\x00C9T\x00C9", value, 16), 6u);
+    EXPECT_EQ(units(value), units(L"caf\x00E9 \xFFFD"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 
 using test_support::read_file;
 using test_support::scratch_folder;
+using test_support::unicode_name;
 using test_support::utf8;
 using test_support::write_file;
 
@@ -113,6 +114,27 @@ TEST_F(fake_installer_run, reports_the_entries_beside_it_sorted) {
                                                      "file: a.dat\n"
                                                      "file: data\n"
                                                      "file: setup.exe\n");
+}
+
+// The report's path and the entries beside the installer, named beyond the
+// ANSI code page, reach the installer and its report whole.
+TEST_F(fake_installer_run, reports_what_the_ansi_code_page_cannot_spell_in_utf8) {
+    const scratch_folder installer_folder;
+    const scratch_folder reports;
+    const std::string copy = installer_folder / "setup.exe";
+    write_file(copy, read_file(fake_installer));
+    write_file(installer_folder / unicode_name, "");
+    const std::wstring report = reports / (unicode_name + L".txt");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"STUBRA_FAKE_INSTALLER_REPORT", report.c_str()));
+    run_to_end(copy, "", installer_folder.path());
+    EXPECT_EQ(read_file(report), "program: " + copy + "\n" +
+                                     "command line: \n"
+                                     "working folder: " +
+                                     installer_folder.path() +
+                                     "\n"
+                                     "file: setup.exe\n"
+                                     "file: " +
+                                     utf8(unicode_name) + "\n");
 }
 
 TEST(shell_execute, fails_with_file_not_found_for_a_missing_program) {

@@ -1,7 +1,7 @@
 // Processes started through ShellExecuteExA that only POSIX has: shell
 // scripts as children, exit statuses and signals, inherited pipe ends,
-// programs started without ShellExecuteExA, and command lines that are
-// bytes, which the wide calls read as UTF-8.
+// programs started without ShellExecuteExA, and command lines, paths and
+// names that are bytes, which the wide calls read as UTF-8.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +19,8 @@ namespace {
 
 using test_support::posix_form;
 using test_support::scoped_ansi_code_page;
+using test_support::scoped_environment;
+using test_support::utf8_scratch_folder;
 
 using test_support::read_file;
 using test_support::scratch_folder;
@@ -264,6 +266,29 @@ TEST(command_line_wide, reads_the_recorded_command_line_as_utf8_whatever_the_ans
     win32_posix::record_command_line(own);
     EXPECT_EQ(recorded, L"\"C:\\setup.exe\" /V\"INSTALLDIR=C:\\" + unicode_name + L"\"");
     EXPECT_EQ(GetCommandLineW(), before);
+}
+
+// A program in a folder named beyond code page 1252, with such an argument
+// and such a neighbour, reports them whole under that code page: its wide
+// calls read the file system, its arguments and its environment as UTF-8.
+TEST(fake_installer, reports_utf8_names_whole_under_code_page_1252) {
+    const utf8_scratch_folder folder;
+    const std::string named = folder / unicode_name_in_utf8;
+    ASSERT_TRUE(CreateDirectoryA(named.c_str(), nullptr));
+    write_file(named + "\\setup.exe", read_file(fake_installer));
+    write_file(named + "\\" + unicode_name_in_utf8, "");
+    const std::string report = folder / unicode_name_in_utf8 + ".txt";
+    const scoped_environment report_path("STUBRA_FAKE_INSTALLER_REPORT", report.c_str());
+    const std::string argument = "/V\"INSTALLDIR=C:\\" + unicode_name_in_utf8 + "\"";
+    const started_shell shell(R"(-c "unset WIN32_COMMAND_LINE WIN32_EXIT_CODE_FD; )"
+                              R"(cd \"$0\" && WIN32_POSIX_ACP=1252 exec ./setup.exe \"$1\"" ")" +
+                              posix_form(named) + R"(" "/V\"INSTALLDIR=C:\)" +
+                              unicode_name_in_utf8 + R"(\"")");
+    ASSERT_TRUE(shell.started());
+    EXPECT_EQ(shell.exit_code_at_end(), 0u);
+    EXPECT_EQ(read_file(report), "program: " + named + "\\setup.exe\ncommand line: " + argument +
+                                     "\nworking folder: " + named +
+                                     "\nfile: setup.exe\nfile: " + unicode_name_in_utf8 + "\n");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "bootstrap/work_folder_security.hpp"
 
 #include "platform/scoped_handle.hpp"
+#include "varnel/call_failure_text.hpp"
 #include "varnel/exception.hpp"
-#include "varnel/text.hpp"
 
 namespace stubra {
 
@@ -12,8 +12,7 @@ constexpr DWORD inherited_by_all = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 constexpr DWORD read_and_execute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 
 [[noreturn]] void throw_last_error(const char* call) {
-    const auto code = static_cast<unsigned>(GetLastError());
-    throw varnel::exception(varnel::string_printf("%s failed with error %u", call, code));
+    throw varnel::exception(varnel::call_failure_text(call, GetLastError()));
 }
 
 platform::kernel_handle open_own_token() {

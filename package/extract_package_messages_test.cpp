@@ -13,6 +13,7 @@
 #include "package/read_chunk.hpp"
 #include "platform/posix/test_failing_calls.hpp"
 #include "platform/posix/test_file_size_limit.hpp"
+#include "varnel/exception.hpp"
 
 namespace stubra {
 
@@ -257,6 +258,23 @@ TEST_F(extract_package_messages_test, a_package_without_files_to_write_needs_no_
         EXPECT_EQ(boxes_of_extraction(), message_boxes{});
     }
     EXPECT_TRUE(result_);
+}
+
+// Without the event, no file can be written: the extraction ends with the
+// failure, which the run shows as the caption of its "Unhandled Exception"
+// box.
+TEST_F(extract_package_messages_test, a_package_with_files_fails_without_the_event) {
+    write_records([](package_writer& writer) { writer.file_record("", "setup.exe", "MZ"); });
+    const test_support::failing_calls failing("CreateEventA");
+    testing::internal::CaptureStderr();
+    try {
+        extract_package(package_, work_, values_);
+        ADD_FAILURE() << "the extraction went on without its event";
+    } catch (const varnel::exception& error) {
+        EXPECT_STREQ(error.what(), "[CreateEvent failed: Access is denied. (5)]");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(test_support::folder_entries(work_), std::vector<std::string>{});
 }
 
 TEST_F(extract_package_messages_test, valid_and_broken_packages_show_no_message) {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "varnel/call_failure_text.hpp"
 #include "varnel/exception.hpp"
 #include "varnel/fs/lock_retry.hpp"
-#include "varnel/text.hpp"
 
 namespace stubra {
 
@@ -21,8 +21,7 @@ HANDLE create_always(const std::string& path) {
 platform::kernel_handle write_event() {
     platform::kernel_handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event.is_valid()) {
-        const auto code = static_cast<unsigned>(GetLastError());
-        throw varnel::exception(varnel::string_printf("CreateEvent failed with error %u", code));
+        throw varnel::exception(varnel::call_failure_text("CreateEvent", GetLastError()));
     }
     return event;
 }

@@ -559,7 +559,8 @@ std::vector<scenario> make_scenarios() {
         row.beyond_explain = "the extraction's CreateEventA fails on the machine";
         row.files_in_temp = installer_logs;
         row.expected.exit_code = 1;
-        row.expected.message_boxes = {{"[CreateEvent failed with error 5]", "Unhandled Exception"}};
+        row.expected.message_boxes = {
+            {"[CreateEvent failed: Access is denied. (5)]", "Unhandled Exception"}};
         row.expected.installer_command_line.reset();
         row.expected.work_folder_removed = false;
         row.expected.work_folder_left = std::vector<std::string>{};

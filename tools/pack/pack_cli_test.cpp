@@ -809,7 +809,8 @@ TEST_F(pack_list_test, names_a_file_it_cannot_open) {
     EXPECT_EQ(run.status, pack_failure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stubra-pack: cannot open '" + path("missing.exe") +
-                           "': " + varnel::system_error_text(ERROR_FILE_NOT_FOUND) + "\n");
+                           "': CreateFileA failed: " +
+                           varnel::system_error_text(ERROR_FILE_NOT_FOUND) + " (2)\n");
 }
 
 class pack_explain_test : public pack_list_test {

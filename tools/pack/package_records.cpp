@@ -7,7 +7,7 @@
 #include "tools/pack/pack_error.hpp"
 #include "tools/pack/quoted_text.hpp"
 #include "tools/pack/utf8_warning.hpp"
-#include "varnel/fs/system_error_text.hpp"
+#include "varnel/call_failure_text.hpp"
 
 namespace stubra {
 
@@ -138,7 +138,7 @@ package_reading read_package(const std::string& path) {
     reading.walk = walk_package(path, records);
     if (reading.walk.end == walk_end::cannot_open) {
         throw pack_error("cannot open '" + path +
-                         "': " + varnel::system_error_text(reading.walk.error));
+                         "': " + varnel::call_failure_text("CreateFileA", reading.walk.error));
     }
     reading.refusal = refusal(path, reading.walk, records);
     reading.utf8_warning = utf8_warning(record_texts_of(reading.records), utf8_remedy::pack_again);

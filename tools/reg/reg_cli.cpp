@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/win32.hpp"
-#include "varnel/fs/system_error_text.hpp"
+#include "varnel/call_failure_text.hpp"
 #include "varnel/unicode/unicode.hpp"
 
 namespace {
@@ -56,9 +56,7 @@ class usage_error : public std::runtime_error {
 class call_error : public std::runtime_error {
   public:
     call_error(const std::string& call, LSTATUS code)
-        : std::runtime_error(
-              call + " failed: " + varnel::system_error_text(static_cast<std::uint32_t>(code)) +
-              " (" + std::to_string(code) + ")") {}
+        : std::runtime_error(varnel::call_failure_text(call, static_cast<std::uint32_t>(code))) {}
 };
 
 struct value_type_name {

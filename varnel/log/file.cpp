@@ -1,6 +1,7 @@
 #include "varnel/log/file.hpp"
 
 #include "platform/win32.hpp"
+#include "varnel/call_failure_text.hpp"
 #include "varnel/fs/system_error_text.hpp"
 #include "varnel/log/generic.hpp"
 #include "varnel/text.hpp"
@@ -30,7 +31,7 @@ HANDLE open_shared(const std::string& path, DWORD sharing) {
 void refuse_other_files(HANDLE opened) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(opened, &information)) {
-        throw generic("GetFileInformationByHandle failed: " + system_error_text(GetLastError()));
+        throw generic(call_failure_text("GetFileInformationByHandle", GetLastError()));
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         throw generic("the log file is a link");

@@ -1,6 +1,5 @@
 // The message boxes of the extraction, as the POSIX layer writes them to
-// standard error:
-//   "MessageBoxA: caption <N> bytes, text <M> bytes\n" <caption> "\n" <text> "\n"
+// standard error.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +10,7 @@
 #include "package/md5.hpp"
 #include "package/package_fixture.hpp"
 #include "package/read_chunk.hpp"
+#include "platform/message_box_record.hpp"
 #include "platform/posix/test_failing_calls.hpp"
 #include "platform/posix/test_file_size_limit.hpp"
 #include "varnel/exception.hpp"
@@ -22,80 +22,19 @@ namespace {
 using test_support::fake_image;
 using test_support::package_fixture;
 
-struct message_box {
-    std::string caption;
-    std::string text;
-
-    bool operator==(const message_box& other) const {
-        return caption == other.caption && text == other.text;
-    }
-};
-
-void PrintTo(const message_box& box, std::ostream* out) {
-    *out << "{" << testing::PrintToString(box.caption) << ", " << testing::PrintToString(box.text)
-         << "}";
-}
-
-using message_boxes = std::vector<message_box>;
-
-// Reads what follows "expected" at position in text; false when text does not
-// continue with it.
-bool skip(const std::string& text, std::size_t& position, const std::string& expected) {
-    if (text.compare(position, expected.size(), expected) != 0) {
-        return false;
-    }
-    position += expected.size();
-    return true;
-}
-
-bool take_count(const std::string& text, std::size_t& position, std::size_t& count) {
-    const std::size_t digits = text.find_first_not_of("0123456789", position);
-    if (digits == position || digits == std::string::npos) {
-        return false;
-    }
-    count = std::stoul(text.substr(position, digits - position));
-    position = digits;
-    return true;
-}
-
-bool take_bytes(const std::string& text, std::size_t& position, std::size_t count,
-                std::string& bytes) {
-    if (text.size() - position < count + 1 || text[position + count] != '\n') {
-        return false;
-    }
-    bytes = text.substr(position, count);
-    position += count + 1;
-    return true;
-}
-
-message_boxes parse_message_boxes(const std::string& text) {
-    message_boxes boxes;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        message_box box;
-        std::size_t caption_size = 0;
-        std::size_t text_size = 0;
-        if (!skip(text, position, "MessageBoxA: caption ") ||
-            !take_count(text, position, caption_size) || !skip(text, position, " bytes, text ") ||
-            !take_count(text, position, text_size) || !skip(text, position, " bytes\n") ||
-            !take_bytes(text, position, caption_size, box.caption) ||
-            !take_bytes(text, position, text_size, box.text)) {
-            ADD_FAILURE() << "not a message box at byte " << position << " of:\n" << text;
-            break;
-        }
-        boxes.push_back(box);
-    }
-    return boxes;
-}
+using message_boxes = std::vector<platform::message_box>;
 
 class extract_package_messages_test : public package_fixture {
   protected:
     // The message boxes shown while the package is extracted into the work
-    // folder given.
+    // folder given, which writes nothing else.
     message_boxes boxes_of_extraction(const std::string& package, const std::string& work) {
         testing::internal::CaptureStderr();
         result_ = extract_package(package, work, values_);
-        return parse_message_boxes(testing::internal::GetCapturedStderr());
+        const platform::message_box_records written =
+            platform::read_message_box_records(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(written.other_output, "");
+        return written.boxes;
     }
 
     message_boxes boxes_of_extraction() { return boxes_of_extraction(package_, work_); }

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/message_box_record.hpp"
 #include "tests/e2e/process.hpp"
 #include "tests/e2e/target.hpp"
 
@@ -67,7 +68,7 @@ class native_target : public target {
         process.full_exit_code = true;
 
         const process_result result = run_process(process);
-        return {result.exit_code, parse_message_boxes(result.standard_error),
+        return {result.exit_code, platform::read_message_box_records(result.standard_error).boxes,
                 result.standard_output + result.standard_error};
     }
 

@@ -20,9 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/message_boxes.hpp"
+#include "platform/message_box_record.hpp"
 
 namespace e2e {
+
+using platform::message_box;
 
 // The files a scenario can pack.
 enum class content {

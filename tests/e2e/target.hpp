@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/message_boxes.hpp"
 #include "tests/e2e/scenario.hpp"
 
 namespace e2e {

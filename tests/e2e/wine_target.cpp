@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/message_box_record.hpp"
 #include "tests/e2e/process.hpp"
 #include "tests/e2e/target.hpp"
 
@@ -102,7 +103,7 @@ class wine_target : public target {
                                      std::to_string(result.exit_code) + ":\n" + output);
         }
         return {reported_exit_code(result.standard_output),
-                parse_message_boxes(result.standard_output), output};
+                platform::read_message_box_records(result.standard_output).boxes, output};
     }
 
     // In the prefix of request's machine, whose wineserver keeps the named

@@ -17,10 +17,9 @@
 // While the stub runs, every top-level dialog of class "#32770" that belongs
 // to it is read (its caption, and the text of its static control 0xFFFF) and
 // answered with OK. Afterwards standard output gets, in order, each message
-// box in the form the POSIX build's MessageBoxA writes to standard error,
-//     "MessageBoxA: caption <N> bytes, text <M> bytes\n" <caption> "\n" <text> "\n"
-// and then the stub's full 32-bit exit code (Wine hands a shell only its low
-// 8 bits):
+// box as the record the POSIX build's MessageBoxA writes to standard error
+// (platform/message_box_record.hpp), and then the stub's full 32-bit exit
+// code (Wine hands a shell only its low 8 bits):
 //     "exit code: 0x%08X\n"
 // The harness's own exit code is 0 when the report is complete, 2 otherwise.
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box_record.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
@@ -42,11 +42,6 @@ struct options {
     std::wstring temp;
     std::wstring stub;
     std::wstring tail;
-};
-
-struct message_box {
-    std::string caption;
-    std::string text;
 };
 
 [[noreturn]] void fail(const std::string& call) {
@@ -189,7 +184,7 @@ class message_box_answerer {
         }
     }
 
-    const std::vector<message_box>& seen() const { return seen_; }
+    const std::vector<platform::message_box>& seen() const { return seen_; }
 
   private:
     // A box still open was pressed and is closing; a closed one's handle may
@@ -201,7 +196,7 @@ class message_box_answerer {
     }
 
     std::set<HWND> answered_;
-    std::vector<message_box> seen_;
+    std::vector<platform::message_box> seen_;
 };
 
 DWORD run_answering_message_boxes(const options& run, message_box_answerer& user) {
@@ -223,11 +218,10 @@ DWORD run_answering_message_boxes(const options& run, message_box_answerer& user
     return exit_code;
 }
 
-std::string report(const std::vector<message_box>& boxes, DWORD exit_code) {
+std::string report(const std::vector<platform::message_box>& boxes, DWORD exit_code) {
     std::string text;
-    for (const message_box& box : boxes) {
-        text += "MessageBoxA: caption " + std::to_string(box.caption.size()) + " bytes, text " +
-                std::to_string(box.text.size()) + " bytes\n" + box.caption + "\n" + box.text + "\n";
+    for (const platform::message_box& box : boxes) {
+        text += platform::message_box_record(box);
     }
     char line[32];
     std::snprintf(line, sizeof line, "exit code: 0x%08lX\n", static_cast<unsigned long>(exit_code));

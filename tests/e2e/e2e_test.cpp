@@ -81,12 +81,11 @@ class scenario_run : public scenario_test {
 TEST_P(scenario_run, shows_the_user_what_the_table_expects) {
     const scenario& row = GetParam();
     const expectation& expected = row.expected;
-    const bool on_windows = on_->name() != "native";
     if (const std::optional<std::string> reason = unrunnable_on(row, *on_)) {
         GTEST_SKIP() << *reason;
     }
     std::vector<message_box> expected_boxes = expected.message_boxes;
-    if (on_windows) {
+    if (!on_->runs_over_posix_layer()) {
         expected_boxes.insert(expected_boxes.begin(), expected.shell_message_boxes.begin(),
                               expected.shell_message_boxes.end());
     }

@@ -23,6 +23,7 @@ class native_target : public target {
           reg_(required_environment("STUBRA_E2E_REG")) {}
 
     std::string name() const override { return "native"; }
+    bool runs_over_posix_layer() const override { return true; }
     // WIN32_POSIX_WOW64 makes it play the 32-bit stub on either machine.
     bool stub_is_64_bit() const override { return false; }
     std::string stub() const override { return stub_; }

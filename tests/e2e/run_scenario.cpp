@@ -194,18 +194,18 @@ stdfs::path temp_folder_of(const scenario& row, const stdfs::path& root) {
 }
 
 std::optional<std::string> unrunnable_on(const scenario& row, const target& on) {
-    const bool on_windows = on.name() != "native";
-    if (!row.ansi_code_page.empty() && on_windows) {
+    const bool over_posix_layer = on.runs_over_posix_layer();
+    if (!row.ansi_code_page.empty() && !over_posix_layer) {
         return "the row plays a Windows that ignores the manifest's UTF-8 code page, with code "
                "page " +
                row.ansi_code_page +
                " and a volume that keeps 8.3 names; the POSIX layer's WIN32_POSIX_ACP and "
                "WIN32_POSIX_SHORT_NAMES play them natively, and Wine makes no short names";
     }
-    if (row.temp_path_too_long && !on_windows) {
+    if (row.temp_path_too_long && over_posix_layer) {
         return "the POSIX layer has no drive C: to fall back to";
     }
-    if (!row.failing_calls.empty() && on_windows) {
+    if (!row.failing_calls.empty() && !over_posix_layer) {
         return "Wine offers no way to make " + row.failing_calls +
                " fail for the stub; the POSIX layer's WIN32_POSIX_FAIL does natively";
     }

@@ -56,7 +56,7 @@ class signed_stub : public testing::Test {
   protected:
     void SetUp() override {
         on_ = target_from_environment();
-        if (on_->name() == "native") {
+        if (on_->runs_over_posix_layer()) {
             GTEST_SKIP() << "Authenticode signs Windows executables; the native stub is none";
         }
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();

@@ -70,7 +70,7 @@ class soak : public testing::Test {
   protected:
     void SetUp() override {
         on_ = target_from_environment();
-        if (on_->name() != "native") {
+        if (!on_->runs_over_posix_layer()) {
             GTEST_SKIP() << "the Wine soak is a script beside the benchmarks (bench/soak_wine.sh)";
         }
         root_ = stdfs::temp_directory_path() / "stubra-e2e-soak";
@@ -81,7 +81,7 @@ class soak : public testing::Test {
         packed_stub_ = pack_scenario(soak_package(), *on_, (root_ / "pack").string());
     }
     void TearDown() override {
-        if (on_ && on_->name() == "native" && !HasFailure()) {
+        if (on_ && on_->runs_over_posix_layer() && !HasFailure()) {
             stdfs::remove_all(root_);
         }
     }

@@ -53,6 +53,11 @@ class target {
     virtual ~target() = default;
 
     virtual std::string name() const = 0;
+    // True when the stub under test runs over the POSIX layer (the native
+    // build): the layer's WIN32_POSIX_* switches reach it, and it is no
+    // Windows executable, run by no Windows shell that could show boxes of
+    // its own.
+    virtual bool runs_over_posix_layer() const = 0;
     // True when the stub under test is a 64-bit program: no WoW64 process,
     // so it takes executable32 on 64-bit Windows too. The native stub plays a
     // 32-bit one.

@@ -42,6 +42,7 @@ class wine_target : public target {
           stub_is_64_bit_(is_x86_64_build()) {}
 
     std::string name() const override { return "wine"; }
+    bool runs_over_posix_layer() const override { return false; }
     bool stub_is_64_bit() const override { return stub_is_64_bit_; }
     std::string stub() const override { return stub_; }
     std::string installer() const override { return installer_; }

@@ -188,6 +188,12 @@ std::optional<std::wstring> variable_value(const std::wstring& name) {
     return value ? std::optional<std::wstring>(from_utf8(*value)) : std::nullopt;
 }
 
+// What GetEnvironmentVariable gives for a value of either width.
+template <typename Text, typename Char>
+DWORD give_value(const std::optional<Text>& value, Char* buffer, DWORD size) {
+    return value ? copy_to_buffer(*value, buffer, size) : fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
+}
+
 std::wstring expand(const std::wstring& source) {
     std::wstring expanded;
     std::size_t at = 0;
@@ -239,24 +245,14 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize)
 // ERROR_ENVVAR_NOT_FOUND.
 DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize) {
     using namespace win32_posix;
-    const std::optional<std::wstring> value =
-        lpName == nullptr ? std::nullopt : variable_value(lpName);
-    if (!value) {
-        return fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
-    }
-    return copy_to_buffer(*value, lpBuffer, nSize);
+    return give_value(lpName == nullptr ? std::nullopt : variable_value(lpName), lpBuffer, nSize);
 }
 
 // The narrow form: the value's bytes as the environment keeps them, its
 // length counted in bytes.
 DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize) {
     using namespace win32_posix;
-    const std::optional<std::string> value =
-        lpName == nullptr ? std::nullopt : variable_named(lpName);
-    if (!value) {
-        return fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
-    }
-    return copy_to_buffer(*value, lpBuffer, nSize);
+    return give_value(lpName == nullptr ? std::nullopt : variable_named(lpName), lpBuffer, nSize);
 }
 
 // A null value removes the variable.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/test_scratch_folder.hpp"
+#include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 
 namespace {
@@ -115,11 +116,12 @@ TEST(system_value_owners, take_neither_null_nor_invalid_handle_value_for_a_handl
 }
 
 TEST(system_value_owners, close_a_registry_key) {
+    scratch_key scratch;
+    scratch.create(L"Misc");
     HKEY raw = nullptr;
     {
         platform::registry_key key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, key.receive()),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExW(scratch.get(), L"Misc", 0, KEY_READ, key.receive()), ERROR_SUCCESS);
         ASSERT_TRUE(key.is_valid());
         raw = key.get();
     }

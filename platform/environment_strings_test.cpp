@@ -1,38 +1,23 @@
 // What the system and its test programs rely on of the environment's values
-// in wide text, ExpandEnvironmentStringsW and GetEnvironmentVariableW, and of
-// SetEnvironmentVariableW, written against the door alone.
+// in wide text, ExpandEnvironmentStringsW and GetEnvironmentVariableW, of
+// SetEnvironmentVariableW, and of the narrow reads and writes that the tests
+// make, written against the door alone.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/win32.hpp"
 
 namespace {
 
+using test_support::scoped_environment;
+using test_support::scoped_wide_environment;
 using test_support::unicode_name;
 using test_support::utf8;
-
-// Sets a variable, through the narrow or the wide call, for one test and
-// removes it afterwards.
-class scoped_variable {
-  public:
-    // An ASCII name, which reads the same in either width.
-    scoped_variable(const char* name, const char* value) : name_(name, name + std::strlen(name)) {
-        EXPECT_TRUE(SetEnvironmentVariableA(name, value));
-    }
-    scoped_variable(const std::wstring& name, const std::wstring& value) : name_(name) {
-        EXPECT_TRUE(SetEnvironmentVariableW(name.c_str(), value.c_str()));
-    }
-    scoped_variable(const scoped_variable&) = delete;
-    scoped_variable& operator=(const scoped_variable&) = delete;
-    ~scoped_variable() { SetEnvironmentVariableW(name_.c_str(), nullptr); }
-
-  private:
-    std::wstring name_;
-};
 
 struct expansion {
     DWORD result = 0;
@@ -55,8 +40,8 @@ std::string narrow(const std::wstring& text) {
 }
 
 TEST(expand_environment_strings, puts_values_in_place_of_the_references) {
-    const scoped_variable product("STUBRA_EXPAND_PRODUCT", "Plenta");
-    const scoped_variable empty("STUBRA_EXPAND_EMPTY", "");
+    const scoped_environment product("STUBRA_EXPAND_PRODUCT", "Plenta");
+    const scoped_environment empty("STUBRA_EXPAND_EMPTY", "");
     struct row {
         const wchar_t* source;
         const wchar_t* expanded;
@@ -84,7 +69,7 @@ TEST(expand_environment_strings, puts_values_in_place_of_the_references) {
 }
 
 TEST(expand_environment_strings, tells_the_size_it_needs_when_the_buffer_is_short) {
-    const scoped_variable product("STUBRA_EXPAND_PRODUCT", "Plenta");
+    const scoped_environment product("STUBRA_EXPAND_PRODUCT", "Plenta");
     const std::wstring source = L"%STUBRA_EXPAND_PRODUCT%\\Misc";
     EXPECT_EQ(ExpandEnvironmentStringsW(source.c_str(), nullptr, 0), 12u);
     WCHAR buffer[4] = {};
@@ -112,7 +97,7 @@ variable_read read_variable(const std::wstring& name) {
 
 TEST(environment_variable_wide, keeps_names_and_values_that_the_ansi_code_page_cannot_spell) {
     const std::wstring name = L"STUBRA_ENVIRONMENT_\x0417\x4E0B\xD83D\xDE00";
-    const scoped_variable variable(name, unicode_name);
+    const scoped_wide_environment variable(name, unicode_name.c_str());
     const variable_read read = read_variable(name);
     EXPECT_EQ(read.result, unicode_name.size());
     EXPECT_EQ(utf8(read.value), utf8(unicode_name));
@@ -120,14 +105,14 @@ TEST(environment_variable_wide, keeps_names_and_values_that_the_ansi_code_page_c
 }
 
 TEST(environment_variable_wide, finds_the_name_in_any_case_whichever_call_set_it) {
-    const scoped_variable narrow("STUBRA_ENVIRONMENT_NARROW", "Plenta");
-    const scoped_variable wide(L"STUBRA_ENVIRONMENT_WIDE", L"Kelvane");
+    const scoped_environment narrow("STUBRA_ENVIRONMENT_NARROW", "Plenta");
+    const scoped_wide_environment wide(L"STUBRA_ENVIRONMENT_WIDE", L"Kelvane");
     EXPECT_EQ(utf8(read_variable(L"stubra_environment_narrow").value), "Plenta");
     EXPECT_EQ(utf8(read_variable(L"Stubra_Environment_Wide").value), "Kelvane");
 }
 
 TEST(environment_variable_wide, tells_the_size_it_needs_when_the_buffer_is_short) {
-    const scoped_variable product(L"STUBRA_ENVIRONMENT_PRODUCT", L"Plenta");
+    const scoped_wide_environment product(L"STUBRA_ENVIRONMENT_PRODUCT", L"Plenta");
     EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_ENVIRONMENT_PRODUCT", nullptr, 0), 7u);
     WCHAR small[6] = {};
     EXPECT_EQ(GetEnvironmentVariableW(L"STUBRA_ENVIRONMENT_PRODUCT", small, 6), 7u);
@@ -143,13 +128,49 @@ TEST(environment_variable_wide, is_not_found_when_unset_or_removed_and_empty_whe
     EXPECT_EQ(unset.result, 0u);
     EXPECT_EQ(unset.error, ERROR_ENVVAR_NOT_FOUND);
     {
-        const scoped_variable empty(name, L"");
+        const scoped_wide_environment empty(name, L"");
         EXPECT_EQ(read_variable(name).result, 0u);
         EXPECT_EQ(GetEnvironmentVariableW(name.c_str(), nullptr, 0), 1u);
     }
     const variable_read removed = read_variable(name);
     EXPECT_EQ(removed.result, 0u);
     EXPECT_EQ(removed.error, ERROR_ENVVAR_NOT_FOUND);
+}
+
+TEST(environment_variable_narrow, gives_the_value_or_the_size_it_needs) {
+    const scoped_environment product("STUBRA_ENVIRONMENT_NARROW", "Plenta");
+    EXPECT_EQ(GetEnvironmentVariableA("STUBRA_ENVIRONMENT_NARROW", nullptr, 0), 7u);
+    char small[6] = {};
+    EXPECT_EQ(GetEnvironmentVariableA("STUBRA_ENVIRONMENT_NARROW", small, 6), 7u);
+    char exact[7] = {};
+    EXPECT_EQ(GetEnvironmentVariableA("stubra_environment_narrow", exact, 7), 6u);
+    EXPECT_EQ(std::string(exact), "Plenta");
+}
+
+TEST(environment_variable_narrow, is_not_found_when_unset) {
+    char value[8] = {};
+    EXPECT_EQ(GetEnvironmentVariableA("STUBRA_ENVIRONMENT_NEVER_SET", value, 8), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+}
+
+// What a test changes in the environment is as it was once the test is done:
+// a variable that was set has its value again, one that was not is gone.
+TEST(scoped_environment, gives_back_the_value_before_or_the_absence) {
+    const std::wstring name = L"STUBRA_ENVIRONMENT_SCOPED_" + unicode_name;
+    {
+        const scoped_environment narrow("STUBRA_ENVIRONMENT_SCOPED", "before");
+        {
+            const scoped_environment removed("STUBRA_ENVIRONMENT_SCOPED", nullptr);
+            EXPECT_EQ(read_variable(L"STUBRA_ENVIRONMENT_SCOPED").error, ERROR_ENVVAR_NOT_FOUND);
+        }
+        EXPECT_EQ(utf8(read_variable(L"STUBRA_ENVIRONMENT_SCOPED").value), "before");
+        {
+            const scoped_wide_environment wide(name, L"during");
+            EXPECT_EQ(utf8(read_variable(name).value), "during");
+        }
+    }
+    EXPECT_EQ(read_variable(L"STUBRA_ENVIRONMENT_SCOPED").error, ERROR_ENVVAR_NOT_FOUND);
+    EXPECT_EQ(read_variable(name).error, ERROR_ENVVAR_NOT_FOUND);
 }
 
 }  // namespace

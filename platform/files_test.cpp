@@ -296,4 +296,56 @@ TEST(handles, a_null_handle_is_invalid_for_every_file_call) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST(set_end_of_file, cuts_the_file_at_the_file_pointer) {
+    const scratch_folder folder;
+    const std::string path = folder / "file.txt";
+    write_file(path, "0123456789");
+    {
+        const platform::kernel_handle file(open(path, GENERIC_WRITE, OPEN_EXISTING));
+        ASSERT_EQ(SetFilePointer(file.get(), 4, nullptr, FILE_BEGIN), 4u);
+        ASSERT_TRUE(SetEndOfFile(file.get()));
+        EXPECT_EQ(GetFileSize(file.get(), nullptr), 4u);
+    }
+    EXPECT_EQ(read_file(path), "0123");
+}
+
+TEST(set_end_of_file, empties_the_file_at_its_start) {
+    const scratch_folder folder;
+    const std::string path = folder / "file.txt";
+    write_file(path, "0123456789");
+    {
+        const platform::kernel_handle file(open(path, GENERIC_WRITE, OPEN_EXISTING));
+        ASSERT_TRUE(SetEndOfFile(file.get()));
+    }
+    EXPECT_EQ(read_file(path), "");
+}
+
+TEST(set_end_of_file, extends_the_file_to_a_pointer_beyond_its_end) {
+    const scratch_folder folder;
+    const std::string path = folder / "file.txt";
+    write_file(path, "01");
+    const platform::kernel_handle file(open(path, GENERIC_WRITE, OPEN_EXISTING));
+    ASSERT_EQ(SetFilePointer(file.get(), 100, nullptr, FILE_BEGIN), 100u);
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+    EXPECT_EQ(GetFileSize(file.get(), nullptr), 100u);
+}
+
+// Windows reports ERROR_ACCESS_DENIED, Wine ERROR_INVALID_PARAMETER; the
+// system relies on the refusal alone.
+TEST(set_end_of_file, refuses_a_handle_opened_for_reading_only) {
+    const scratch_folder folder;
+    const std::string path = folder / "file.txt";
+    write_file(path, "0123456789");
+    {
+        const platform::kernel_handle file(open(path, GENERIC_READ, OPEN_EXISTING));
+        EXPECT_FALSE(SetEndOfFile(file.get()));
+    }
+    EXPECT_EQ(read_file(path), "0123456789");
+}
+
+TEST(set_end_of_file, refuses_a_handle_that_is_not_open) {
+    EXPECT_FALSE(SetEndOfFile(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 
@@ -32,8 +33,9 @@ queried_value query(HKEY key, const std::wstring& name) {
     return value;
 }
 
-LSTATUS open_key(HKEY parent, const std::wstring& path, REGSAM access, key_guard& opened) {
-    return RegOpenKeyExW(parent, path.c_str(), 0, access, opened.out());
+LSTATUS open_key(HKEY parent, const std::wstring& path, REGSAM access,
+                 platform::registry_key& opened) {
+    return RegOpenKeyExW(parent, path.c_str(), 0, access, opened.receive());
 }
 
 LSTATUS set_value(HKEY key, const std::wstring& name, DWORD type, const std::string& bytes) {
@@ -143,7 +145,7 @@ TEST(registry_keys, a_key_and_a_value_may_share_a_name) {
     scratch_key key;
     key.create(L"Misc");
     ASSERT_EQ(set_value(key.get(), L"Misc", REG_SZ, utf16_bytes(L"value")), ERROR_SUCCESS);
-    key_guard misc;
+    platform::registry_key misc;
     EXPECT_EQ(open_key(key.get(), L"Misc", KEY_READ, misc), ERROR_SUCCESS);
     EXPECT_EQ(query(key.get(), L"Misc").bytes, utf16_bytes(L"value"));
 }
@@ -154,7 +156,7 @@ TEST(registry_keys, are_found_in_either_case_along_a_path_with_or_without_a_trai
     key.set(L"Plenta\\Misc", L"Lang", REG_SZ, utf16_bytes(L"IT"));
     for (const std::wstring path : {L"Plenta\\Misc", L"PLENTA\\misc", L"Plenta\\Misc\\"}) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
-        key_guard misc;
+        platform::registry_key misc;
         ASSERT_EQ(open_key(key.get(), path, KEY_READ, misc), ERROR_SUCCESS);
         EXPECT_EQ(query(misc.get(), L"Lang").bytes, utf16_bytes(L"IT"));
     }
@@ -163,40 +165,40 @@ TEST(registry_keys, are_found_in_either_case_along_a_path_with_or_without_a_trai
 TEST(registry_keys, a_path_may_double_a_backslash_but_not_begin_with_one) {
     scratch_key key;
     key.create(L"Plenta\\Misc");
-    key_guard misc;
+    platform::registry_key misc;
     EXPECT_EQ(open_key(key.get(), L"Plenta\\\\Misc", KEY_READ, misc), ERROR_SUCCESS);
     EXPECT_EQ(open_key(HKEY_CURRENT_USER, L"\\" + key.path(), KEY_READ, misc), ERROR_BAD_PATHNAME);
 }
 
 TEST(registry_keys, a_key_that_is_not_there_is_file_not_found_and_no_handle) {
     const scratch_key key;
-    key_guard missing;
+    platform::registry_key missing;
     EXPECT_EQ(open_key(key.get(), L"Plenta\\Misc", KEY_READ, missing), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(missing.get(), nullptr);
 }
 
 TEST(registry_keys, the_current_user_root_opens_a_new_handle_to_itself) {
     const scratch_key key;
-    key_guard root;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ | KEY_WRITE, root.out()),
+    platform::registry_key root;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ | KEY_WRITE, root.receive()),
               ERROR_SUCCESS);
-    key_guard found;
+    platform::registry_key found;
     EXPECT_EQ(open_key(root.get(), key.path(), KEY_READ, found), ERROR_SUCCESS);
 }
 
 TEST(registry_keys, creating_makes_the_keys_along_the_path_and_says_whether_it_made_the_last) {
     const scratch_key key;
-    key_guard made;
+    platform::registry_key made;
     DWORD disposition = 0;
     ASSERT_EQ(RegCreateKeyExW(key.get(), L"Orvanta\\Misc", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              made.out(), &disposition),
+                              made.receive(), &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     ASSERT_EQ(RegCreateKeyExW(key.get(), L"orvanta\\MISC", 0, nullptr, 0, KEY_READ, nullptr,
-                              made.out(), &disposition),
+                              made.receive(), &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
-    made.out();
+    made.close();
     EXPECT_EQ(RegDeleteKeyW(key.get(), L"Orvanta\\Misc"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(key.get(), L"Orvanta"), ERROR_SUCCESS);
 }
@@ -204,11 +206,11 @@ TEST(registry_keys, creating_makes_the_keys_along_the_path_and_says_whether_it_m
 TEST(registry_keys, a_handle_allows_only_what_it_was_opened_for) {
     scratch_key key;
     key.create(L"Misc");
-    key_guard reading;
+    platform::registry_key reading;
     ASSERT_EQ(open_key(key.get(), L"Misc", KEY_READ, reading), ERROR_SUCCESS);
     EXPECT_EQ(set_value(reading.get(), L"Lang", REG_SZ, utf16_bytes(L"DE")), ERROR_ACCESS_DENIED);
 
-    key_guard writing;
+    platform::registry_key writing;
     ASSERT_EQ(open_key(key.get(), L"Misc", KEY_SET_VALUE, writing), ERROR_SUCCESS);
     EXPECT_EQ(set_value(writing.get(), L"Lang", REG_SZ, utf16_bytes(L"DE")), ERROR_SUCCESS);
     DWORD size = 0;
@@ -223,7 +225,7 @@ TEST(registry_keys, deleting_takes_a_key_without_sub_keys_with_its_values) {
     key.set(L"Plenta\\Misc", L"Lang", REG_SZ, utf16_bytes(L"DE"));
     EXPECT_EQ(RegDeleteKeyW(key.get(), L"Plenta"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteKeyW(key.get(), L"Plenta\\Misc"), ERROR_SUCCESS);
-    key_guard gone;
+    platform::registry_key gone;
     EXPECT_EQ(open_key(key.get(), L"Plenta\\Misc", KEY_READ, gone), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteKeyW(key.get(), L"Plenta\\Misc"), ERROR_FILE_NOT_FOUND);
 }

@@ -1,4 +1,5 @@
-// Owners of what the system hands out: handles, search handles, buffers. One
+// Owners of what the system hands out: handles, search handles, buffers,
+// registry keys. One
 // template, told by its traits what owns nothing and how to give a value back,
 // so every kind of system resource is released the same way.
 #pragma once
@@ -96,8 +97,17 @@ struct local_memory_traits {
     static bool close(value_type value) { return LocalFree(value) == nullptr; }
 };
 
+// An open registry key, closed with RegCloseKey. Null owns nothing.
+struct registry_key_traits {
+    using value_type = HKEY;
+    static value_type invalid() { return nullptr; }
+    static bool is_valid(value_type value) { return value != nullptr; }
+    static bool close(value_type value) { return RegCloseKey(value) == ERROR_SUCCESS; }
+};
+
 using kernel_handle = scoped_handle<kernel_handle_traits>;
 using find_handle = scoped_handle<find_handle_traits>;
 using local_memory = scoped_handle<local_memory_traits>;
+using registry_key = scoped_handle<registry_key_traits>;
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/test_scratch_folder.hpp"
+#include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 
 namespace {
@@ -111,6 +112,20 @@ TEST(system_value_owners, take_neither_null_nor_invalid_handle_value_for_a_handl
     EXPECT_FALSE(platform::kernel_handle(INVALID_HANDLE_VALUE).is_valid());
     EXPECT_FALSE(platform::find_handle(INVALID_HANDLE_VALUE).is_valid());
     EXPECT_FALSE(platform::local_memory(nullptr).is_valid());
+    EXPECT_FALSE(platform::registry_key(nullptr).is_valid());
+}
+
+TEST(system_value_owners, close_a_registry_key) {
+    scratch_key scratch;
+    scratch.create(L"Misc");
+    HKEY raw = nullptr;
+    {
+        platform::registry_key key;
+        ASSERT_EQ(RegOpenKeyExW(scratch.get(), L"Misc", 0, KEY_READ, key.receive()), ERROR_SUCCESS);
+        ASSERT_TRUE(key.is_valid());
+        raw = key.get();
+    }
+    EXPECT_EQ(RegCloseKey(raw), ERROR_INVALID_HANDLE);
 }
 
 TEST(system_value_owners, free_a_buffer_the_system_allocated) {

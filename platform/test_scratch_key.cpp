@@ -23,7 +23,7 @@ std::wstring random_name() {
 scratch_key::scratch_key() : path_(tests_key + L"\\" + random_name()) {
     DWORD disposition = 0;
     const LSTATUS created = RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0,
-                                            KEY_ALL_ACCESS, nullptr, key_.out(), &disposition);
+                                            KEY_ALL_ACCESS, nullptr, key_.receive(), &disposition);
     if (created != ERROR_SUCCESS) {
         throw failure("RegCreateKeyExW", created);
     }
@@ -48,9 +48,9 @@ void scratch_key::create(const std::wstring& sub_key_path) {
     do {
         end = sub_key_path.find(L'\\', end + 1);
         const std::wstring path = sub_key_path.substr(0, end);
-        key_guard key;
+        platform::registry_key key;
         const LSTATUS created = RegCreateKeyExW(key_.get(), path.c_str(), 0, nullptr, 0,
-                                                KEY_ALL_ACCESS, nullptr, key.out(), nullptr);
+                                                KEY_ALL_ACCESS, nullptr, key.receive(), nullptr);
         if (created != ERROR_SUCCESS) {
             throw failure("RegCreateKeyExW", created);
         }
@@ -60,9 +60,9 @@ void scratch_key::create(const std::wstring& sub_key_path) {
 
 void scratch_key::set(const std::wstring& sub_key_path, const std::wstring& name, DWORD type,
                       const std::string& bytes) {
-    key_guard key;
+    platform::registry_key key;
     const LSTATUS opened =
-        RegOpenKeyExW(key_.get(), sub_key_path.c_str(), 0, KEY_SET_VALUE, key.out());
+        RegOpenKeyExW(key_.get(), sub_key_path.c_str(), 0, KEY_SET_VALUE, key.receive());
     if (opened != ERROR_SUCCESS) {
         throw failure("RegOpenKeyExW", opened);
     }

@@ -5,32 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
-
-// Closes a registry key when the test is done with it; null owns nothing.
-class key_guard {
-  public:
-    explicit key_guard(HKEY key = nullptr) : key_(key) {}
-    key_guard(const key_guard&) = delete;
-    key_guard& operator=(const key_guard&) = delete;
-    ~key_guard() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-    }
-    HKEY get() const { return key_; }
-    // The place for a key a call opens; the key it held is closed first.
-    HKEY* out() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-        key_ = nullptr;
-        return &key_;
-    }
-
-  private:
-    HKEY key_;
-};
 
 // A fresh key under HKEY_CURRENT_USER\Software\Stubra tests, opened with
 // every right and deleted with the keys made through it when the object goes.
@@ -56,7 +32,7 @@ class scratch_key {
 
   private:
     std::wstring path_;
-    key_guard key_;
+    platform::registry_key key_;
     std::vector<std::wstring> made_;
 };
 

@@ -19,15 +19,15 @@
 //   towupper, ...) read UTF-32 on the native build and must not be given
 //   system wide text; copying, comparing and measuring it is fine.
 //
+// COM's error class comes through a door of its own, platform/com_error.hpp,
+// for the one place that catches it.
+//
 // The C runtime's bounded printf functions come through this door too, with
 // their Windows meaning: _vsnprintf and _vsnwprintf give the length written, or
 // a negative result when the text does not fit in the count given; in a wide
 // format %s takes a wide string, %hs a narrow one and %ls a wide one. (glibc's
 // vsnprintf gives the length needed instead, and reads a wide format's %s as a
 // narrow string.)
-//
-// PLATFORM_HAS_COM_ERROR is 1 where the platform has COM and its error class
-// _com_error (Windows), 0 where it has neither.
 #pragma once
 
 #if defined(_WIN32)
@@ -36,35 +36,59 @@
 #include <shellapi.h>
 // _vsnprintf and _vsnwprintf.
 #include <stdio.h>
-// _com_error, the COM support library's error class.
-#include <comdef.h>
-#define PLATFORM_HAS_COM_ERROR 1
 #else
 #include "platform/posix/types.hpp"
-// Each area builds on the types alone.
+// Each area builds on the types alone. The index from each call to its area:
+// above each area, the calls it declares.
+// OpenProcessToken GetTokenInformation
 #include "platform/posix/access_tokens.hpp"
+// GetACP GetCPInfo MultiByteToWideChar WideCharToMultiByte
 #include "platform/posix/code_pages.hpp"
+// GetConsoleOutputCP SetConsoleOutputCP
 #include "platform/posix/console.hpp"
+// MessageBoxA
 #include "platform/posix/dialogs.hpp"
+// WinMain (called by main)
 #include "platform/posix/entry.hpp"
-#include "platform/posix/environment.hpp"
+// GetEnvironmentVariableA GetEnvironmentVariableW SetEnvironmentVariableA SetEnvironmentVariableW
+// ExpandEnvironmentStringsW
 #include "platform/posix/environment_strings.hpp"
+// GetLastError SetLastError FormatMessageA LocalFree
 #include "platform/posix/errors.hpp"
+// CopyFileA MoveFileExA
 #include "platform/posix/file_copies.hpp"
-#include "platform/posix/file_end.hpp"
+// GetFileInformationByHandle CreateHardLinkA
 #include "platform/posix/file_information.hpp"
+// CreateFileA CreateFileW ReadFile WriteFile SetFilePointer GetFileSize SetEndOfFile
 #include "platform/posix/files.hpp"
+// FindFirstFileA FindFirstFileW FindNextFileA FindNextFileW FindClose
 #include "platform/posix/folder_search.hpp"
+// CreateDirectoryA CreateDirectoryW RemoveDirectoryA RemoveDirectoryW SetCurrentDirectoryA
+// SetCurrentDirectoryW GetCurrentDirectoryA GetCurrentDirectoryW GetTempPathA GetTempPathW
+// GetShortPathNameW DeleteFileA DeleteFileW SetFileAttributesA SetFileAttributesW
+// GetFileAttributesA GetFileAttributesW
 #include "platform/posix/folders.hpp"
+// CloseHandle WaitForSingleObject
 #include "platform/posix/handles.hpp"
+// GetLocalTime
 #include "platform/posix/local_time.hpp"
+// GetModuleHandleA GetProcAddress (IsWow64Process) GetModuleFileNameA GetModuleFileNameW
 #include "platform/posix/modules.hpp"
+// GetOverlappedResult, and WriteFile with an OVERLAPPED
 #include "platform/posix/overlapped_io.hpp"
+// ShellExecuteExA GetExitCodeProcess GetCurrentProcess GetCommandLineA GetCommandLineW
 #include "platform/posix/processes.hpp"
+// RegOpenKeyExW RegCreateKeyExW RegQueryValueExW RegSetValueExW RegDeleteKeyW RegCloseKey
 #include "platform/posix/registry.hpp"
+// CreateWellKnownSid IsValidSid GetLengthSid EqualSid InitializeAcl AddAccessAllowedAceEx
+// GetAclInformation GetAce InitializeSecurityDescriptor SetSecurityDescriptorDacl
+// GetSecurityDescriptorDacl SetSecurityDescriptorControl GetSecurityDescriptorControl
 #include "platform/posix/security.hpp"
+// InitializeCriticalSection DeleteCriticalSection EnterCriticalSection LeaveCriticalSection
+// CreateMutexA OpenMutexA ReleaseMutex CreateEventA Sleep
 #include "platform/posix/synchronization.hpp"
+// GetVersionExA
 #include "platform/posix/system_info.hpp"
+// _vsnprintf _vsnwprintf
 #include "platform/posix/text_format.hpp"
-#define PLATFORM_HAS_COM_ERROR 0
 #endif

@@ -43,12 +43,6 @@ if [ "$STUBRA_WINDOWS_WIDTH" = 64 ]; then
     "Wine's 64-bit loader makes none; they run in the 64-bit prefix and say so"
 fi
 
-# Attacks by links that Wine cannot show; their tests run in the native build.
-skip "the clean-up's link tests, among them a folder swapped for a link between the listing and the entry (varnel/fs/fs_posix_test.cpp)" \
-  "native only: under Wine a directory link opened without following still opens its target; the hard-link row runs here"
-skip "a symbolic link planted as the log file or as the MSI log (varnel/log/file_posix_test.cpp, bootstrap/msi_log_posix_test.cpp)" \
-  "native only: Wine presents a file symbolic link as a plain file; the hard-link tests of both run here"
-
 echo "== windows build ($windows_preset)"
 cmake --preset "$windows_preset" >/dev/null
 cmake --build --preset "$windows_preset"
@@ -57,6 +51,14 @@ if [ "$native" = "$root/build/debug" ]; then
   cmake --preset debug >/dev/null
 fi
 cmake --build "$native" --target stubra_e2e_test stubra-pack
+
+# What Wine cannot show runs in the native build only; where those tests are
+# declared says what they are and why (stubra_native_only).
+while IFS= read -r line; do
+  if [ -n "$line" ]; then
+    skip "${line%%: *}" "native only: ${line#*: }"
+  fi
+done <"$native/native-only-tests.txt"
 
 xvfb_pid=
 stop_wine_and_display() {
@@ -91,8 +93,6 @@ done
 # output of the program that started it for as long as the server lives, and
 # CTest reads a test's output to its end. The end-to-end tests run without it,
 # since their windows need the desktop started with the X display.
-wineserver_program=/usr/lib/wine/wineserver64
-[ -x "$wineserver_program" ] || wineserver_program=/usr/lib/wine/wineserver32
 hold_wineserver() {
   # The server of the prefix's making may still be up; a second one would
   # refuse to start.

@@ -23,8 +23,9 @@
 #   wine_run         scripts/wine-run.sh with the options for that build's loader
 #   wine_prefix      the prefix that build's programs run in
 #   wine_loader_name how the line names the loader
+# and, from scripts/debian-wine.sh, the paths of Wine's own programs.
 
-wine32_loader=/usr/lib/wine/wine
+. "$(dirname "${BASH_SOURCE[0]}")/debian-wine.sh"
 
 probe_32_bit_programs() {
   local output

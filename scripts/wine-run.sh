@@ -19,9 +19,10 @@
 # exit code.
 set -euo pipefail
 
+. "$(dirname "$0")/debian-wine.sh"
+
 arch=win32
 loader=wine
-wine64_loader=/usr/lib/wine/wine64
 display=inherit
 while [ $# -gt 0 ]; do
   case "$1" in

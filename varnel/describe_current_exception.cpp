@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/com_error.hpp"
 #include "platform/win32.hpp"
 #include "varnel/exception_w.hpp"
 #include "varnel/text.hpp"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/com_error.hpp"
 #include "platform/win32.hpp"
 #include "varnel/exception.hpp"
 #include "varnel/exception_w.hpp"

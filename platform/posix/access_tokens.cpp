@@ -13,6 +13,7 @@
 #include "platform/posix/handle_table.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/security.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix {
 
@@ -42,7 +43,7 @@ void write_user_sid(BYTE* where) {
 enum class elevation { elevated, limited, failure };
 
 elevation elevation_from_environment() {
-    const char* value = std::getenv("WIN32_POSIX_ELEVATED");
+    const char* value = std::getenv(switches::elevated);
     if (value != nullptr && std::strcmp(value, "1") == 0) {
         return elevation::elevated;
     }

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/code_pages.hpp"
 #include "platform/posix/converted_text.hpp"
 #include "platform/posix/last_error.hpp"
-#include "platform/win32.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix {
 
@@ -43,7 +44,7 @@ constexpr char default_char = '?';
 constexpr char utf8_replacement[] = "\xEF\xBF\xBD";
 
 UINT ansi_code_page() {
-    const char* configured = std::getenv("WIN32_POSIX_ACP");
+    const char* configured = std::getenv(switches::ansi_code_page);
     if (configured == nullptr) {
         return default_ansi_code_page;
     }

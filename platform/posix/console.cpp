@@ -1,8 +1,9 @@
 // The console's output code page, held for the process.
 #include <atomic>
 
+#include "platform/posix/code_pages.hpp"
+#include "platform/posix/console.hpp"
 #include "platform/posix/last_error.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/posix/command_line.hpp"
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/entry.hpp"
 #include "platform/posix/process_start.hpp"
 #include "platform/posix/processes.hpp"
@@ -71,10 +72,9 @@ void deliver_exit_code(const win32_posix::unique_fd& channel, int result) {
     const unsigned char bytes[4] = {
         static_cast<unsigned char>(code & 0xFF), static_cast<unsigned char>((code >> 8) & 0xFF),
         static_cast<unsigned char>((code >> 16) & 0xFF), static_cast<unsigned char>(code >> 24)};
-    // Four bytes go into an empty pipe in one piece or not at all; when they
-    // do not, the parent falls back to our 8-bit exit status.
-    while (::write(channel.get(), bytes, sizeof bytes) < 0 && errno == EINTR) {
-    }
+    // When the bytes do not arrive whole, the parent falls back to our 8-bit
+    // exit status.
+    win32_posix::write_all(channel.get(), bytes, sizeof bytes);
 }
 
 }  // namespace

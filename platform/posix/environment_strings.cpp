@@ -1,5 +1,5 @@
-// ExpandEnvironmentStringsW and GetEnvironmentVariableW on the process
-// environment, which holds UTF-8 text here.
+// The process environment, which holds UTF-8 text here: variables set and
+// removed, read, and references to them expanded.
 //
 // "%NAME%" becomes the value of the variable NAME. A reference to a name that
 // no variable has stays as it is written, closing "%" included, and so does
@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/code_pages.hpp"
+#include "platform/posix/converted_text.hpp"
+#include "platform/posix/environment_strings.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/paths.hpp"
-#include "platform/win32.hpp"
 
 extern char** environ;
 
@@ -170,13 +172,26 @@ std::optional<std::string> variable(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<std::wstring> variable_value(const std::wstring& name) {
-    const std::optional<std::string> narrow_name = to_utf8(name);
-    if (name.empty() || !narrow_name || narrow_name->find('=') != std::string::npos) {
+// The value of the variable a name in UTF-8 names; none for a name that no
+// variable can have.
+std::optional<std::string> variable_named(const std::string& name) {
+    if (name.empty() || name.find('=') != std::string::npos) {
         return std::nullopt;
     }
-    const std::optional<std::string> value = variable(*narrow_name);
+    return variable(name);
+}
+
+std::optional<std::wstring> variable_value(const std::wstring& name) {
+    const std::optional<std::string> narrow_name = to_utf8(name);
+    const std::optional<std::string> value =
+        narrow_name ? variable_named(*narrow_name) : std::nullopt;
     return value ? std::optional<std::wstring>(from_utf8(*value)) : std::nullopt;
+}
+
+// What GetEnvironmentVariable gives for a value of either width.
+template <typename Text, typename Char>
+DWORD give_value(const std::optional<Text>& value, Char* buffer, DWORD size) {
+    return value ? copy_to_buffer(*value, buffer, size) : fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
 }
 
 std::wstring expand(const std::wstring& source) {
@@ -230,10 +245,37 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize)
 // ERROR_ENVVAR_NOT_FOUND.
 DWORD WINAPI GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize) {
     using namespace win32_posix;
-    const std::optional<std::wstring> value =
-        lpName == nullptr ? std::nullopt : variable_value(lpName);
-    if (!value) {
-        return fail(ERROR_ENVVAR_NOT_FOUND, DWORD{0});
+    return give_value(lpName == nullptr ? std::nullopt : variable_value(lpName), lpBuffer, nSize);
+}
+
+// The narrow form: the value's bytes as the environment keeps them, its
+// length counted in bytes.
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize) {
+    using namespace win32_posix;
+    return give_value(lpName == nullptr ? std::nullopt : variable_named(lpName), lpBuffer, nSize);
+}
+
+// A null value removes the variable.
+BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue) {
+    using namespace win32_posix;
+    if (lpName == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    return copy_to_buffer(*value, lpBuffer, nSize);
+    const int result = lpValue == nullptr ? ::unsetenv(lpName) : ::setenv(lpName, lpValue, 1);
+    if (result != 0) {
+        return fail_from_errno(FALSE);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue) {
+    using namespace win32_posix;
+    if (lpName == nullptr) {
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    const std::string name = narrowed(CP_UTF8, lpName);
+    if (lpValue == nullptr) {
+        return SetEnvironmentVariableA(name.c_str(), nullptr);
+    }
+    return SetEnvironmentVariableA(name.c_str(), narrowed(CP_UTF8, lpValue).c_str());
 }

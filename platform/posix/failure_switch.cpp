@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/errors.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix {
 
@@ -22,7 +23,8 @@ struct switch_entry {
 };
 
 [[noreturn]] void unreadable(const std::string& entry) {
-    std::fprintf(stderr, "WIN32_POSIX_FAIL: cannot read the entry \"%s\"\n", entry.c_str());
+    std::fprintf(stderr, "%s: cannot read the entry \"%s\"\n", switches::failing_calls,
+                 entry.c_str());
     std::abort();
 }
 
@@ -81,7 +83,7 @@ std::string last_component(std::string path) {
 class failure_counts {
   public:
     std::optional<DWORD> next_failure(const char* call, const char* path) {
-        const char* configured = std::getenv("WIN32_POSIX_FAIL");
+        const char* configured = std::getenv(switches::failing_calls);
         const std::string value = configured == nullptr ? std::string() : configured;
         const std::lock_guard<std::mutex> lock(mutex_);
         if (value != value_) {

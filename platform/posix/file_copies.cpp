@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/file_copies.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/paths.hpp"
 #include "platform/posix/unique_fd.hpp"
-#include "platform/win32.hpp"
 
 namespace win32_posix {
 
@@ -38,35 +39,18 @@ bool is_same_file(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Writes all of count bytes, resuming after interruptions and short writes.
-bool write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Copies from the source's current position to its end; errno tells why not.
-bool copy_content(int source, int target) {
+// Copies from the source's current position to its end; the errno of the
+// failure that stopped it, 0 when none did.
+int copy_content(int source, int target) {
     char buffer[65536];
     for (;;) {
-        const ssize_t count = ::read(source, buffer, sizeof buffer);
-        if (count == 0) {
-            return true;
+        const transfer read = read_fully(source, buffer, sizeof buffer);
+        if (read.error != 0 || read.done == 0) {
+            return read.error;
         }
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0 || !write_all(target, buffer, static_cast<std::size_t>(count))) {
-            return false;
+        const transfer written = write_all(target, buffer, read.done);
+        if (written.error != 0 || read.done < sizeof buffer) {
+            return written.error;
         }
     }
 }
@@ -122,8 +106,11 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
         const int error = errno;
         return fail(error == EEXIST ? ERROR_FILE_EXISTS : path_error(target_path, error), FALSE);
     }
-    if (!copy_content(source.get(), target.get()) || ::fchmod(target.get(), mode) != 0) {
-        const int error = errno;
+    int error = copy_content(source.get(), target.get());
+    if (error == 0 && ::fchmod(target.get(), mode) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         // A partial copy must not pass for a backup; the unlink is best effort,
         // as the failure it follows is what gets reported.
         ::unlink(target_path.c_str());

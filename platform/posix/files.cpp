@@ -1,4 +1,4 @@
-// Files: opening, reading, writing, the file pointer and the size.
+// Files: opening, reading, writing, the file pointer, the size and the end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/failure_switch.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/file_object.hpp"
@@ -255,25 +256,11 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
     if (lpOverlapped != nullptr || file->overlapped()) {
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    auto* bytes = static_cast<char*>(lpBuffer);
-    DWORD done = 0;
-    while (done < nNumberOfBytesToRead) {
-        const ssize_t count = ::read(file->fd(), bytes + done, nNumberOfBytesToRead - done);
-        if (count == 0) {
-            break;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(transfer_error(errno), FALSE);
-        }
-        done += static_cast<DWORD>(count);
-        if (lpNumberOfBytesRead != nullptr) {
-            *lpNumberOfBytesRead = done;
-        }
+    const transfer read = read_fully(file->fd(), lpBuffer, nNumberOfBytesToRead);
+    if (lpNumberOfBytesRead != nullptr) {
+        *lpNumberOfBytesRead = static_cast<DWORD>(read.done);
     }
-    return TRUE;
+    return read.error == 0 ? TRUE : fail(transfer_error(read.error), FALSE);
 }
 
 // A handle opened with FILE_FLAG_OVERLAPPED writes only with an OVERLAPPED,
@@ -294,22 +281,11 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     if (lpOverlapped != nullptr) {
         return write_request(file->fd(), lpBuffer, nNumberOfBytesToWrite, *lpOverlapped);
     }
-    const auto* bytes = static_cast<const char*>(lpBuffer);
-    DWORD done = 0;
-    while (done < nNumberOfBytesToWrite) {
-        const ssize_t count = ::write(file->fd(), bytes + done, nNumberOfBytesToWrite - done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(transfer_error(errno), FALSE);
-        }
-        done += static_cast<DWORD>(count);
-        if (lpNumberOfBytesWritten != nullptr) {
-            *lpNumberOfBytesWritten = done;
-        }
+    const transfer written = write_all(file->fd(), lpBuffer, nNumberOfBytesToWrite);
+    if (lpNumberOfBytesWritten != nullptr) {
+        *lpNumberOfBytesWritten = static_cast<DWORD>(written.done);
     }
-    return TRUE;
+    return written.error == 0 ? TRUE : fail(transfer_error(written.error), FALSE);
 }
 
 // Without a high part the distance is a signed 32-bit value and the new
@@ -366,4 +342,24 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     // from a failure by the cleared last error.
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(size & 0xFFFFFFFF);
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE hFile) {
+    using namespace win32_posix;
+    const auto file = find_file(hFile);
+    if (file == nullptr) {
+        return fail(ERROR_INVALID_HANDLE, FALSE);
+    }
+    const off_t position = ::lseek(file->fd(), 0, SEEK_CUR);
+    if (position < 0) {
+        return fail_from_errno(FALSE);
+    }
+    if (::ftruncate(file->fd(), position) != 0) {
+        // A descriptor opened for reading only shows up as EBADF or EINVAL.
+        const int error = errno;
+        return fail(
+            error == EBADF || error == EINVAL ? ERROR_ACCESS_DENIED : error_from_errno(error),
+            FALSE);
+    }
+    return TRUE;
 }

@@ -1,5 +1,5 @@
-// Files: opening (narrow and wide), reading, writing, the file pointer and
-// the size.
+// Files: opening (narrow and wide), reading, writing, the file pointer, the
+// size and the end.
 //
 // For tests of what a caller does when a file cannot be opened, the
 // environment variable WIN32_POSIX_FAIL (failure_switch.hpp) naming
@@ -64,3 +64,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
 DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
                             DWORD dwMoveMethod);
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+// Makes the file pointer the end of the file: a longer file is cut there, a
+// shorter one grows to it (the new bytes read as zeros). A handle without
+// write access fails with ERROR_ACCESS_DENIED.
+BOOL WINAPI SetEndOfFile(HANDLE hFile);

@@ -121,19 +121,6 @@ bool name_matches(const std::string& pattern, const std::string& name) {
     return pattern == "*.*" || matches(pattern, name);
 }
 
-DWORD attributes_of(const std::string& path, const struct stat& entry) {
-    DWORD attributes = 0;
-    if (S_ISLNK(entry.st_mode)) {
-        struct stat target {};
-        const bool to_folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-        attributes |= FILE_ATTRIBUTE_REPARSE_POINT | (to_folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
-    } else {
-        attributes |= S_ISDIR(entry.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-        attributes |= is_read_only(entry.st_mode) ? FILE_ATTRIBUTE_READONLY : 0;
-    }
-    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-}
-
 // The entry at path under the given name, or nothing when it is gone or its
 // name does not fit. A name on disk of fewer than MAX_PATH bytes has fewer
 // than MAX_PATH characters in the ANSI code page and in UTF-16 too.
@@ -281,14 +268,6 @@ BOOL find_next(HANDLE handle, Data* data) {
     return TRUE;
 }
 
-DWORD attributes_at(const std::string& path) {
-    struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
-        return fail(path_error(path, errno), INVALID_FILE_ATTRIBUTES);
-    }
-    return attributes_of(path, entry);
-}
-
 }  // namespace
 
 }  // namespace win32_posix
@@ -317,14 +296,4 @@ BOOL WINAPI FindClose(HANDLE hFindFile) {
         return fail(ERROR_INVALID_HANDLE, FALSE);
     }
     return TRUE;
-}
-
-DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
-    using namespace win32_posix;
-    return attributes_at(to_posix_path(lpFileName));
-}
-
-DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
-    using namespace win32_posix;
-    return attributes_at(to_posix_path(lpFileName));
 }

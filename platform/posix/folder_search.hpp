@@ -36,13 +36,8 @@ HANDLE WINAPI FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDat
 BOOL WINAPI FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL WINAPI FindClose(HANDLE hFindFile);
 
-// The attributes a search reports for the entry at the path, a link as a
-// reparse point, not followed; INVALID_FILE_ATTRIBUTES when there is none.
-DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
-
 // The wide forms: the same search, with the pattern in UTF-16 and each name
 // found in UTF-16 (paths.hpp). A name on disk that is not valid UTF-8 reads
 // with U+FFFD in place of each stray byte.
 HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
 BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
-DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);

@@ -19,6 +19,7 @@
 #include "platform/posix/folders.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/paths.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix {
 
@@ -77,7 +78,7 @@ std::string temp_folder() {
 // The short names WIN32_POSIX_SHORT_NAMES gives, by the path of their entry.
 std::map<std::string, std::string> short_names() {
     std::map<std::string, std::string> names;
-    const char* configured = std::getenv("WIN32_POSIX_SHORT_NAMES");
+    const char* configured = std::getenv(switches::short_names);
     const std::string list = configured == nullptr ? std::string() : std::string(configured);
     std::size_t start = 0;
     while (start < list.size()) {
@@ -183,6 +184,14 @@ BOOL set_attributes(const std::string& path, DWORD attributes) {
     return TRUE;
 }
 
+DWORD attributes_at(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        return fail(path_error(path, errno), INVALID_FILE_ATTRIBUTES);
+    }
+    return attributes_of(path, entry);
+}
+
 }  // namespace
 
 }  // namespace win32_posix
@@ -278,4 +287,14 @@ BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
     using namespace win32_posix;
     return set_attributes(to_posix_path(lpFileName), dwFileAttributes);
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
+    using namespace win32_posix;
+    return attributes_at(to_posix_path(lpFileName));
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
+    using namespace win32_posix;
+    return attributes_at(to_posix_path(lpFileName));
 }

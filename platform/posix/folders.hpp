@@ -37,6 +37,10 @@ DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+// The attributes a search (folder_search.hpp) reports for the entry at the
+// path, a link as a reparse point, not followed; INVALID_FILE_ATTRIBUTES when
+// there is none.
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 
 // The wide forms of the calls above: the same, with paths in UTF-16
 // (paths.hpp), except that WIN32_POSIX_FAIL makes none of them fail.
@@ -48,3 +52,4 @@ BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
 DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);

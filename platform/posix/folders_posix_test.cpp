@@ -208,30 +208,10 @@ void PrintTo(const temp_case& row, std::ostream* os) {
     *os << row.name;
 }
 
-class temp_path_from_tmpdir : public testing::TestWithParam<temp_case> {
-  protected:
-    void SetUp() override {
-        const char* value = std::getenv("TMPDIR");
-        saved_ = value == nullptr ? std::nullopt : std::optional<std::string>(value);
-    }
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("TMPDIR", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-
-  private:
-    std::optional<std::string> saved_;
-};
+class temp_path_from_tmpdir : public testing::TestWithParam<temp_case> {};
 
 TEST_P(temp_path_from_tmpdir, is_in_backslash_form_with_one_trailing_backslash) {
-    if (GetParam().tmpdir == nullptr) {
-        ::unsetenv("TMPDIR");
-    } else {
-        ::setenv("TMPDIR", GetParam().tmpdir, 1);
-    }
+    const scoped_environment tmpdir("TMPDIR", GetParam().tmpdir);
     char buffer[MAX_PATH];
     const DWORD length = GetTempPathA(MAX_PATH, buffer);
     EXPECT_EQ(std::string(buffer, length), GetParam().path);

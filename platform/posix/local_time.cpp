@@ -1,7 +1,7 @@
 // The local date and time.
 #include <ctime>
 
-#include "platform/win32.hpp"
+#include "platform/posix/local_time.hpp"
 
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
     timespec now{};

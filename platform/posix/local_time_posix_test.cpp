@@ -1,44 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
-
+#include "platform/test_environment.hpp"
 #include "platform/win32.hpp"
 
 namespace {
 
-// Sets TZ for the test and puts the previous value back afterwards.
-class time_zone {
-  public:
-    explicit time_zone(const char* zone) {
-        if (const char* previous = std::getenv("TZ")) {
-            previous_ = previous;
-        }
-        ::setenv("TZ", zone, 1);
-    }
-    time_zone(const time_zone&) = delete;
-    time_zone& operator=(const time_zone&) = delete;
-    ~time_zone() {
-        if (previous_) {
-            ::setenv("TZ", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
+using test_support::scoped_environment;
 
 int minutes_of_day(const SYSTEMTIME& time) {
     return time.wHour * 60 + time.wMinute;
 }
 
 SYSTEMTIME local_time_in(const char* zone) {
-    const time_zone in(zone);
+    const scoped_environment in("TZ", zone);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return now;

@@ -18,6 +18,7 @@
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/modules.hpp"
 #include "platform/posix/paths.hpp"
+#include "platform/posix/switches.hpp"
 
 struct posix_instance {
     const char* name;
@@ -33,7 +34,7 @@ posix_instance kernel32_module{"kernel32"};
 enum class wow64_answer { missing, yes, no, failure };
 
 wow64_answer wow64_from_environment() {
-    const char* value = std::getenv("WIN32_POSIX_WOW64");
+    const char* value = std::getenv(switches::wow64);
     if (value == nullptr) {
         return wow64_answer::missing;
     }

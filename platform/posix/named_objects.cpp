@@ -11,7 +11,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/security.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix {
 
@@ -67,7 +70,7 @@ std::string escaped(const std::string& name) {
 
 // The file of the object called name, or "" with the last error set.
 std::string object_path(const char* name) {
-    const char* configured = std::getenv("WIN32_POSIX_NAMED_OBJECTS");
+    const char* configured = std::getenv(switches::named_objects);
     const bool configured_store = configured != nullptr && *configured != '\0';
     const std::string folder = configured_store ? configured : default_store;
     std::string rest = name;
@@ -101,11 +104,7 @@ bool held_by_others(int fd, off_t byte) {
 }
 
 int wait_for_byte(int fd, off_t byte, short type) {
-    int result = 0;
-    do {
-        result = lock_byte(fd, byte, type, F_OFD_SETLKW);
-    } while (result != 0 && errno == EINTR);
-    return result;
+    return retry_on_interrupt([&] { return lock_byte(fd, byte, type, F_OFD_SETLKW); });
 }
 
 // Whether fd is still the file at path: a process that left an object may

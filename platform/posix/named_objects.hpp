@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix/types.hpp"
 #include "platform/posix/unique_fd.hpp"
-#include "platform/win32.hpp"
 
 namespace win32_posix {
 

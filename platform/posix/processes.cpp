@@ -27,6 +27,7 @@
 #include "platform/posix/command_line.hpp"
 #include "platform/posix/converted_text.hpp"
 #include "platform/posix/current_process.hpp"
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/failure_switch.hpp"
 #include "platform/posix/handle_table.hpp"
 #include "platform/posix/handles.hpp"
@@ -44,23 +45,6 @@ namespace {
 
 // How long a bounded wait sleeps between two looks at the child.
 constexpr std::chrono::milliseconds poll_interval(2);
-
-// Reads up to size bytes, fewer only at the end of the data.
-std::size_t read_fully(int fd, void* buffer, std::size_t size) {
-    auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t count = ::read(fd, bytes + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return done;
-}
 
 enum class child_state { running, exited, failed };
 
@@ -114,10 +98,10 @@ class process_object final : public waitable_object {
     // Waits for the child to end without reaping it, so other threads
     // looking at the same child meanwhile are not held up.
     void block_until_exit() const {
+        // A failure to wait shows in the reap that follows.
         siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 &&
-               errno == EINTR) {
-        }
+        retry_on_interrupt(
+            [&] { return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT); });
     }
 
     child_state reap() {
@@ -126,10 +110,7 @@ class process_object final : public waitable_object {
             return state_;
         }
         int status = 0;
-        pid_t result = 0;
-        do {
-            result = ::waitpid(pid_, &status, WNOHANG);
-        } while (result < 0 && errno == EINTR);
+        const pid_t result = retry_on_interrupt([&] { return ::waitpid(pid_, &status, WNOHANG); });
         if (result < 0) {
             error_ = error_from_errno(errno);
             state_ = child_state::failed;
@@ -154,7 +135,7 @@ class process_object final : public waitable_object {
     // write end must never keep us waiting.
     std::optional<DWORD> read_exit_channel() const {
         unsigned char bytes[4] = {};
-        if (read_fully(exit_channel_.get(), bytes, sizeof bytes) != sizeof bytes) {
+        if (read_fully(exit_channel_.get(), bytes, sizeof bytes).done != sizeof bytes) {
             return std::nullopt;
         }
         return static_cast<DWORD>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
@@ -260,9 +241,10 @@ bool open_pipe(pipe_ends& ends) {
     return true;
 }
 
+// The child has reported its failure, so it ends at once; nothing is left to
+// do should the wait fail.
 void reap_failed_child(pid_t pid) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    retry_on_interrupt([pid] { return ::waitpid(pid, nullptr, 0); });
 }
 
 // Starts the program; a failure to start it is known before this returns,
@@ -291,7 +273,7 @@ std::shared_ptr<process_object> start_process(const launch_request& request, DWO
     status.write.reset();
     exit_channel.write.reset();
     start_failure failure{start_failure::none, 0};
-    if (read_fully(status.read.get(), &failure, sizeof failure) == sizeof failure) {
+    if (read_fully(status.read.get(), &failure, sizeof failure).done == sizeof failure) {
         reap_failed_child(pid);
         error = start_error(request, failure);
         return nullptr;

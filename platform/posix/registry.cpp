@@ -14,8 +14,8 @@
 
 #include "platform/posix/handle_table.hpp"
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/registry.hpp"
 #include "platform/posix/registry_store.hpp"
-#include "platform/win32.hpp"
 
 namespace win32_posix {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/test_environment.hpp"
+#include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
@@ -38,9 +39,9 @@ class registry_store : public testing::Test {
 
     // Creates HKEY_CURRENT_USER\path and stores a text value in it.
     void store_text(const std::wstring& path, const std::wstring& name, const std::wstring& text) {
-        key_guard key;
+        platform::registry_key key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, key.out(), nullptr),
+                                  nullptr, key.receive(), nullptr),
                   ERROR_SUCCESS);
         const std::string bytes = utf16_bytes(text);
         ASSERT_EQ(RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ,
@@ -50,9 +51,9 @@ class registry_store : public testing::Test {
     }
 
     LSTATUS query_size(const std::wstring& path, const std::wstring& name) {
-        key_guard key;
+        platform::registry_key key;
         const LSTATUS opened =
-            RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.out());
+            RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.receive());
         if (opened != ERROR_SUCCESS) {
             return opened;
         }
@@ -134,11 +135,11 @@ TEST_F(registry_store, without_a_place_for_it_is_not_there) {
     const scoped_environment store("WIN32_POSIX_REGISTRY", nullptr);
     const scoped_environment data("XDG_DATA_HOME", nullptr);
     const scoped_environment home("HOME", nullptr);
-    key_guard key;
+    platform::registry_key key;
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, key.out(), nullptr),
+                              nullptr, key.receive(), nullptr),
               ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, key.out()),
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, key.receive()),
               ERROR_PATH_NOT_FOUND);
 }
 
@@ -185,12 +186,12 @@ TEST_F(registry_store, a_key_without_write_bits_opens_for_reading_only) {
     store_text(L"Software\\Locked", L"Lang", L"DE");
     const std::string locked = hive() + "/Software/Locked";
     ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    key_guard key;
-    EXPECT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Locked", 0, KEY_READ | KEY_WRITE, key.out()),
-        ERROR_ACCESS_DENIED);
+    platform::registry_key key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Locked", 0, KEY_READ | KEY_WRITE,
+                            key.receive()),
+              ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Locked\\Sub", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, key.out(), nullptr),
+                              KEY_ALL_ACCESS, nullptr, key.receive(), nullptr),
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Locked"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(query_size(L"Software\\Locked", L"Lang"), ERROR_SUCCESS);
@@ -199,8 +200,8 @@ TEST_F(registry_store, a_key_without_write_bits_opens_for_reading_only) {
 
 TEST_F(registry_store, a_handle_to_a_deleted_key_reports_it) {
     store_text(L"Software\\Gone", L"Lang", L"DE");
-    key_guard key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Gone", 0, KEY_ALL_ACCESS, key.out()),
+    platform::registry_key key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Gone", 0, KEY_ALL_ACCESS, key.receive()),
               ERROR_SUCCESS);
     ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Gone"), ERROR_SUCCESS);
     EXPECT_FALSE(exists(hive() + "/Software/Gone"));

@@ -15,8 +15,10 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/paths.hpp"
+#include "platform/posix/switches.hpp"
 
 namespace win32_posix::registry {
 
@@ -192,33 +194,11 @@ std::vector<BYTE> file_bytes(const stored_value& value) {
 
 // Reads exactly size bytes from the file's current position.
 bool read_exactly(int fd, BYTE* buffer, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t count = ::read(fd, buffer + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+    return read_fully(fd, buffer, size).done == size;
 }
 
-bool write_all(int fd, const std::vector<BYTE>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+bool write_whole(int fd, const std::vector<BYTE>& bytes) {
+    return write_all(fd, bytes.data(), bytes.size()).error == 0;
 }
 
 // Makes folder and every missing folder above it.
@@ -250,7 +230,7 @@ bool failed_after(CleanUp clean_up) {
 }  // namespace
 
 std::string current_user_folder() {
-    std::string store = environment("WIN32_POSIX_REGISTRY");
+    std::string store = environment(switches::registry);
     if (store.empty()) {
         const std::string data_home = environment("XDG_DATA_HOME");
         const std::string home = environment("HOME");
@@ -334,7 +314,7 @@ bool write_value(const std::string& folder, const std::string& file, const store
         return false;
     }
     const auto remove_temporary = [&temporary] { ::unlink(temporary.c_str()); };
-    if (!write_all(fd.get(), file_bytes(value)) ||
+    if (!write_whole(fd.get(), file_bytes(value)) ||
         ::rename(temporary.c_str(), (folder + "/" + file).c_str()) != 0) {
         return failed_after(remove_temporary);
     }
@@ -366,11 +346,7 @@ writer_lock::writer_lock(const std::string& hive_folder) {
     if (!lock_file.valid()) {
         return;
     }
-    int result = 0;
-    do {
-        result = ::flock(lock_file.get(), LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
+    if (retry_on_interrupt([&] { return ::flock(lock_file.get(), LOCK_EX); }) == 0) {
         lock_file_ = std::move(lock_file);
     }
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/posix/last_error.hpp"
-#include "platform/win32.hpp"
+#include "platform/posix/security.hpp"
 
 namespace win32_posix {
 

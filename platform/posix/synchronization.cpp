@@ -21,9 +21,10 @@
 #include "platform/posix/event_object.hpp"
 #include "platform/posix/failure_switch.hpp"
 #include "platform/posix/handle_table.hpp"
+#include "platform/posix/handles.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/named_objects.hpp"
-#include "platform/win32.hpp"
+#include "platform/posix/synchronization.hpp"
 
 namespace win32_posix {
 

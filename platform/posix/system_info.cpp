@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/posix/last_error.hpp"
-#include "platform/win32.hpp"
+#include "platform/posix/system_info.hpp"
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation) {
     using namespace win32_posix;

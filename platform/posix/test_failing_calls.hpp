@@ -4,22 +4,23 @@
 // same value, and the variable goes with the object.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/posix/failure_switch.hpp"
+#include "platform/posix/switches.hpp"
+#include "platform/test_environment.hpp"
 
 namespace test_support {
 
 class failing_calls {
   public:
-    explicit failing_calls(const std::string& entries) {
+    explicit failing_calls(const std::string& entries)
+        : variable_(win32_posix::switches::failing_calls, entries.c_str()) {
         win32_posix::restart_failure_counts();
-        ::setenv("WIN32_POSIX_FAIL", entries.c_str(), 1);
     }
-    failing_calls(const failing_calls&) = delete;
-    failing_calls& operator=(const failing_calls&) = delete;
-    ~failing_calls() { ::unsetenv("WIN32_POSIX_FAIL"); }
+
+  private:
+    const scoped_environment variable_;
 };
 
 }  // namespace test_support

@@ -12,6 +12,7 @@
 
 #include "package/package_writer.hpp"
 #include "platform/posix/test_environment.hpp"
+#include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 #include "tools/pack/pack_cli.hpp"
@@ -65,9 +66,9 @@ TEST(explain_posix, neither_reads_nor_writes_the_registry_of_the_machine) {
     const scratch_directory folder;
     const test_support::scoped_environment store("WIN32_POSIX_REGISTRY",
                                                  (folder.path() / "registry").c_str());
-    key_guard misc;
+    platform::registry_key misc;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Kelvane\\Plenta\\Misc", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, misc.out(), nullptr),
+                              KEY_ALL_ACCESS, nullptr, misc.receive(), nullptr),
               ERROR_SUCCESS);
     const std::string recorded = utf16_bytes(L"FR");
     ASSERT_EQ(RegSetValueExW(misc.get(), L"Lang", 0, REG_SZ,

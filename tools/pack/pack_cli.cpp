@@ -50,8 +50,9 @@ build
   stub's own and never replaced); of two files with the same NAME the one
   given earlier is extracted last and ends up on disk.
   NAME has to stay inside the work folder: not empty, not rooted, no drive,
-  no ':', no ".." component, no device name such as CON or NUL. A folder part
-  is allowed, but the stub creates no folders.
+  no ':', no ".." component, no device name such as CON or NUL. It has no
+  folder part either (data\setup.exe), as the stub creates no folders; a
+  leading .\ is fine.
   Each payload holds at most 2147483644 bytes; the packed file stays below
   4 GiB.
 

@@ -462,6 +462,7 @@ TEST_F(pack_cli_test, prints_its_usage_on_request) {
         EXPECT_EQ(run.status, pack_success);
         EXPECT_EQ(run.out.rfind("Usage: stubra-pack build --stub STUB --output OUT", 0), 0u);
         EXPECT_NE(run.out.find("at most 2147483644 bytes"), std::string::npos);
+        EXPECT_NE(run.out.find("It has no\n  folder part either"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
 }

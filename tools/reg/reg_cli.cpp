@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 #include "varnel/call_failure_text.hpp"
 #include "varnel/unicode/unicode.hpp"
@@ -231,29 +232,11 @@ std::string value_bytes(const request& asked) {
     }
 }
 
-// An open key, closed when the object goes.
-class open_key {
-  public:
-    open_key() = default;
-    open_key(const open_key&) = delete;
-    open_key& operator=(const open_key&) = delete;
-    ~open_key() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-    }
-    HKEY get() const { return key_; }
-    HKEY* place() { return &key_; }
-
-  private:
-    HKEY key_ = nullptr;
-};
-
 void add(const request& asked) {
     const std::string bytes = asked.value_name ? value_bytes(asked) : std::string();
-    open_key key;
+    platform::registry_key key;
     const LSTATUS created = RegCreateKeyExW(HKEY_CURRENT_USER, asked.key_path.c_str(), 0, nullptr,
-                                            0, KEY_WRITE, nullptr, key.place(), nullptr);
+                                            0, KEY_WRITE, nullptr, key.receive(), nullptr);
     if (created != ERROR_SUCCESS) {
         throw call_error("RegCreateKeyExW", created);
     }
@@ -302,9 +285,9 @@ std::string shown_data(DWORD type, const std::vector<BYTE>& bytes) {
 }
 
 void query(const request& asked, std::ostream& out) {
-    open_key key;
+    platform::registry_key key;
     const LSTATUS opened =
-        RegOpenKeyExW(HKEY_CURRENT_USER, asked.key_path.c_str(), 0, KEY_READ, key.place());
+        RegOpenKeyExW(HKEY_CURRENT_USER, asked.key_path.c_str(), 0, KEY_READ, key.receive());
     if (opened != ERROR_SUCCESS) {
         throw call_error("RegOpenKeyExW", opened);
     }

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
 
 namespace {
 
 using test_support::exists;
+using test_support::posix_form;
 using test_support::read_file;
+using test_support::scoped_environment;
 using test_support::scratch_folder;
 
 struct reg_run {
@@ -24,17 +26,6 @@ struct reg_run {
 // stubra-reg on a registry in a scratch folder of the test's own.
 class stubra_reg : public testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("WIN32_POSIX_REGISTRY");
-        old_store_ = old == nullptr ? "" : old;
-        std::string store = folder_.path();
-        for (char& c : store) {
-            c = c == '\\' ? '/' : c;
-        }
-        ::setenv("WIN32_POSIX_REGISTRY", store.c_str(), 1);
-    }
-    void TearDown() override { ::setenv("WIN32_POSIX_REGISTRY", old_store_.c_str(), 1); }
-
     static reg_run run(const std::vector<std::string>& arguments) {
         std::ostringstream out;
         std::ostringstream err;
@@ -46,7 +37,7 @@ class stubra_reg : public testing::Test {
     }
 
     scratch_folder folder_;
-    std::string old_store_;
+    const scoped_environment store_{"WIN32_POSIX_REGISTRY", posix_form(folder_.path()).c_str()};
 };
 
 const std::string misc = "HKCU\\SOFTWARE\\Kelvane\\Plenta\\Misc";

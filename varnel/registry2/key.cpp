@@ -29,8 +29,8 @@ int handle_number(HKEY root) {
 
 key::key(HKEY root) {
     LSTATUS result = ERROR_SUCCESS;
-    handle_ = open(root, nullptr, result);
-    if (handle_ == nullptr) {
+    handle_ = platform::registry_key(open(root, nullptr, result));
+    if (!handle_.is_valid()) {
         throw key_error(string_printf("RegOpenKeyEx() failed: handle %i (%i)", handle_number(root),
                                       static_cast<int>(result)));
     }
@@ -38,17 +38,12 @@ key::key(HKEY root) {
 
 key::key(const key& parent, const std::wstring& path) {
     LSTATUS result = ERROR_SUCCESS;
-    handle_ = open(parent.handle(), path.c_str(), result);
-    if (handle_ == nullptr) {
+    handle_ = platform::registry_key(open(parent.handle(), path.c_str(), result));
+    if (!handle_.is_valid()) {
         throw key_error(string_printf("RegOpenKeyEx() failed: key \"%s\" (%i)",
                                       unicode::to_narrow(path, CP_ACP, true).c_str(),
                                       static_cast<int>(result)));
     }
-}
-
-// Closing a handle that was opened cannot fail in a way anyone could act on.
-key::~key() {
-    RegCloseKey(handle_);
 }
 
 }  // namespace varnel::registry2

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
 namespace varnel::registry2 {
@@ -20,12 +21,11 @@ class key {
     key(const key& parent, const std::wstring& path);
     key(const key&) = delete;
     key& operator=(const key&) = delete;
-    ~key();
 
-    HKEY handle() const { return handle_; }
+    HKEY handle() const { return handle_.get(); }
 
   private:
-    HKEY handle_;
+    platform::registry_key handle_;
 };
 
 }  // namespace varnel::registry2

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "platform/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
@@ -15,7 +15,7 @@
 namespace {
 
 using test_support::posix_form;
-
+using test_support::scoped_environment;
 using test_support::scratch_folder;
 
 LSTATUS store_text(HKEY key, const std::wstring& text) {
@@ -26,15 +26,8 @@ LSTATUS store_text(HKEY key, const std::wstring& text) {
 
 class registry2_store : public testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("WIN32_POSIX_REGISTRY");
-        old_store_ = old == nullptr ? "" : old;
-        ::setenv("WIN32_POSIX_REGISTRY", posix_form(folder_.path()).c_str(), 1);
-    }
-    void TearDown() override { ::setenv("WIN32_POSIX_REGISTRY", old_store_.c_str(), 1); }
-
     scratch_folder folder_;
-    std::string old_store_;
+    const scoped_environment store_{"WIN32_POSIX_REGISTRY", posix_form(folder_.path()).c_str()};
 };
 
 TEST_F(registry2_store, opens_a_key_for_reading_and_writing_when_it_allows_both) {

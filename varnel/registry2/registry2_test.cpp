@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/test_environment.hpp"
 #include "platform/test_scratch_key.hpp"
 #include "platform/win32.hpp"
 #include "varnel/registry2/exceptions.hpp"
@@ -14,23 +15,10 @@
 
 namespace {
 
+using test_support::scoped_environment;
 using varnel::registry2::key;
 using varnel::registry2::read_string;
 using varnel::registry2::read_string_ansi;
-
-// Sets a variable for one test and removes it afterwards.
-class scoped_variable {
-  public:
-    scoped_variable(const char* name, const std::string& value) : name_(name) {
-        EXPECT_TRUE(SetEnvironmentVariableA(name, value.c_str()));
-    }
-    scoped_variable(const scoped_variable&) = delete;
-    scoped_variable& operator=(const scoped_variable&) = delete;
-    ~scoped_variable() { SetEnvironmentVariableA(name_, nullptr); }
-
-  private:
-    const char* name_;
-};
 
 // UTF-16 units as numbers, so that a failure shows them.
 std::vector<unsigned> units(const std::wstring& text) {
@@ -77,7 +65,7 @@ TEST(registry2_exceptions, each_names_itself_below_registry2) {
 }
 
 TEST(read_string, gives_the_text_without_one_terminating_zero_unit) {
-    const scoped_variable product("STUBRA_REGISTRY_PRODUCT", "Plenta");
+    const scoped_environment product("STUBRA_REGISTRY_PRODUCT", "Plenta");
     struct row {
         const char* name;
         DWORD type;
@@ -133,7 +121,7 @@ TEST(read_string, refuses_what_is_not_text_and_what_is_not_there) {
 }
 
 TEST(read_string, refuses_an_expansion_that_does_not_fit_its_room) {
-    const scoped_variable long_text("STUBRA_REGISTRY_LONG", std::string(20000, 'x'));
+    const scoped_environment long_text("STUBRA_REGISTRY_LONG", std::string(20000, 'x').c_str());
     scratch_key scratch;
     scratch.set(L"", L"Path", REG_EXPAND_SZ,
                 utf16_bytes(L"%STUBRA_REGISTRY_LONG%%STUBRA_REGISTRY_LONG%"));

@@ -35,10 +35,10 @@ void clear_read_only_of_plain_file(const std::string& path) {
 
 }  // namespace
 
-void make_msi_log_writable(value_map& values, const std::string& work_folder) noexcept {
+void make_msi_log_writable(value_map& values, const work_folder& folder) noexcept {
     try {
         if (asks_for_msi_log(values)) {
-            clear_read_only_of_plain_file(msi_log_path(work_folder));
+            clear_read_only_of_plain_file(folder.msi_log_path());
         }
     } catch (const std::exception&) {
         // Out of memory before the call: the log keeps its attributes, and

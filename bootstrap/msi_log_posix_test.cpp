@@ -27,7 +27,7 @@ TEST(make_msi_log_writable_posix, leaves_the_attributes_of_a_linked_file_alone) 
     stubra::value_map values;
     values.subscript("msilog") = "ON";
 
-    stubra::make_msi_log_writable(values, parent / "ORVNT1\\");
+    stubra::make_msi_log_writable(values, stubra::work_folder(parent / "ORVNT1\\"));
 
     EXPECT_NE(GetFileAttributesA(protected_file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }

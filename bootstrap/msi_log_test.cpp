@@ -39,7 +39,7 @@ TEST(make_msi_log_writable, makes_a_read_only_log_writable_again) {
     value_map values;
     values.subscript("msilog") = "ON";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(values, work_folder(parent / "ORVNT1\\"));
 
     EXPECT_EQ(attributes_of(log) & FILE_ATTRIBUTE_READONLY, 0u);
 }
@@ -50,7 +50,7 @@ TEST(make_msi_log_writable, leaves_the_log_alone_unless_the_package_asks_for_it)
     value_map values;
     values.subscript("msilog") = "on";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(values, work_folder(parent / "ORVNT1\\"));
 
     EXPECT_NE(attributes_of(log) & FILE_ATTRIBUTE_READONLY, 0u);
 }
@@ -68,7 +68,7 @@ TEST(make_msi_log_writable, leaves_the_attributes_of_a_file_with_a_second_name_a
     value_map values;
     values.subscript("msilog") = "ON";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(values, work_folder(parent / "ORVNT1\\"));
 
     EXPECT_NE(attributes_of(protected_file) & FILE_ATTRIBUTE_READONLY, 0u);
 }

@@ -43,7 +43,7 @@
 #include "package/language_option.hpp"
 #include "package/message_box.hpp"
 #include "package/value_map.hpp"
-#include "package/work_folder_name.hpp"
+#include "package/work_folder.hpp"
 #include "platform/win32.hpp"
 #include "varnel/fs/ansi_path.hpp"
 #include "varnel/mutex.hpp"
@@ -75,14 +75,14 @@ std::string own_file_path() {
 
 // Steps 4 to 12, inside the current work folder.
 std::uint32_t install(const std::string& command_line, const std::string& own_file,
-                      const std::string& work_folder, value_map& values, const run_log& log) {
+                      const work_folder& folder, value_map& values, const run_log& log) {
     // 4. Seeds.
-    std::string forwarded = seed_values(values, work_folder, command_line);
+    std::string forwarded = seed_values(values, folder, command_line);
     // 5. Package.
-    const bool loaded = extract_package(own_file, work_folder, values);
+    const bool loaded = extract_package(own_file, folder.path(), values);
     // 6. and 7. Forwarded text and parameters.
-    make_msi_log_writable(values, work_folder);
-    merge_into_parameters(values, std::move(forwarded), work_folder);
+    make_msi_log_writable(values, folder);
+    merge_into_parameters(values, std::move(forwarded), folder);
     // 8. A package that did not load.
     if (!loaded) {
         show_message(invalid_archive_message());
@@ -92,11 +92,11 @@ std::uint32_t install(const std::string& command_line, const std::string& own_fi
     const std::string parameters =
         add_language_option(installer_parameters(values), current_user_text);
     // 10. Executable.
-    const std::string file = installer_file(values, work_folder, is_wow64());
+    const std::string file = installer_file(values, folder, is_wow64());
     // 11. The run's log lines.
     log.write_launch(file, parameters);
     // 12. Launch.
-    return launch_installer(file, parameters, parent_folder(work_folder));
+    return launch_installer(file, parameters, folder.parent());
 }
 
 // Nothing when the work folder could not be entered: the run ends there.
@@ -105,15 +105,15 @@ std::optional<std::uint32_t> run_in_work_folder(const std::string& command_line,
                                                 const run_log& log,
                                                 varnel::fs::wait_budget& clean_up_waits) {
     // 3. Work folder.
-    const std::string work_folder = work_folder_path();
-    if (!enter_fresh_work_folder(work_folder)) {
+    const work_folder folder = choose_work_folder();
+    if (!enter_fresh_work_folder(folder)) {
         show_message("SetCurrentDirectory failed", "Unable to set Working Directory");
         return std::nullopt;
     }
     // 4 to 12.
-    const std::uint32_t result = install(command_line, own_file, work_folder, values, log);
+    const std::uint32_t result = install(command_line, own_file, folder, values, log);
     // 13. Clean-up.
-    clean_up_run(work_folder, clean_up_waits);
+    clean_up_run(folder, clean_up_waits);
     return result;
 }
 

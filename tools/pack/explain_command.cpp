@@ -10,7 +10,7 @@
 #include "package/message_box.hpp"
 #include "package/package_values.hpp"
 #include "package/value_map.hpp"
-#include "package/work_folder_name.hpp"
+#include "package/work_folder.hpp"
 #include "platform/win32.hpp"
 #include "tools/pack/json_writer.hpp"
 #include "tools/pack/package_records.hpp"
@@ -123,22 +123,21 @@ std::uint32_t extraction_error(const std::string& name) {
 }
 
 // The message boxes of a package that does not load, in order.
-std::vector<message> refusal_messages(const package_reading& reading,
-                                      const std::string& work_folder) {
+std::vector<message> refusal_messages(const package_reading& reading, const work_folder& folder) {
     std::vector<message> messages;
     if (reading.walk.end == walk_end::no_marker) {
         messages.push_back(archive_scan_failure(stub_placeholder, reading.walk.error));
     } else if (reading.walk.end == walk_end::stopped) {
         const std::string& name = reading.records.back().text;
-        messages.push_back(file_extraction_failure(work_folder + name, extraction_error(name)));
+        messages.push_back(file_extraction_failure(folder.path() + name, extraction_error(name)));
     }
     messages.push_back(invalid_archive_message());
     return messages;
 }
 
 // Steps 9 and 10 of the run on each width, after a package that loaded.
-void explain_launch(const explain_request& request, const std::string& work_folder,
-                    value_map& values, explanation& result) {
+void explain_launch(const explain_request& request, const work_folder& folder, value_map& values,
+                    explanation& result) {
     const given_registry registry(request.registry);
     const registry_lookup look_up = [&](const std::wstring& key, const std::wstring& name) {
         std::optional<std::string> data = registry.read(key, name);
@@ -156,24 +155,24 @@ void explain_launch(const explain_request& request, const std::string& work_fold
         value_map run_values = values;
         width_run run;
         run.width = width;
-        const std::string file = installer_file(run_values, work_folder, width == 64);
+        const std::string file = installer_file(run_values, folder, width == 64);
         if (file.empty()) {
             run.message_boxes.push_back(spawn_failure_message());
             run.exit_code = failure_exit_code;
         } else {
             run.installer = file;
             run.parameters = parameters;
-            run.working_folder = parent_folder(work_folder);
+            run.working_folder = folder.parent();
         }
         result.runs.push_back(run);
     }
 }
 
-explanation explain(const explain_request& request, const std::string& work_folder) {
+explanation explain(const explain_request& request, const work_folder& folder) {
     explanation result;
     result.reading = read_package(request.packed);
     value_map values;
-    std::string forwarded = seed_values(values, work_folder, request.command_line);
+    std::string forwarded = seed_values(values, folder, request.command_line);
     take_records(values, result.reading.records);
     result.values = values;
     if (const std::string* parameters = values.find("parameters")) {
@@ -184,18 +183,18 @@ explanation explain(const explain_request& request, const std::string& work_fold
     if (result.reading.utf8_warning) {
         result.warnings.push_back(*result.reading.utf8_warning);
     }
-    merge_into_parameters(values, std::move(forwarded), work_folder);
+    merge_into_parameters(values, std::move(forwarded), folder);
     if (!result.reading.refusal.empty()) {
         for (const int width : request.widths) {
             width_run run;
             run.width = width;
-            run.message_boxes = refusal_messages(result.reading, work_folder);
+            run.message_boxes = refusal_messages(result.reading, folder);
             run.exit_code = failure_exit_code;
             result.runs.push_back(run);
         }
         return result;
     }
-    explain_launch(request, work_folder, values, result);
+    explain_launch(request, folder, values, result);
     return result;
 }
 
@@ -203,8 +202,8 @@ explanation explain(const explain_request& request, const std::string& work_fold
 // when the start time is not known.
 class shown_texts {
   public:
-    shown_texts(const std::string& work_folder, bool placeholder)
-        : work_folder_(work_folder.substr(0, work_folder.size() - 1)), placeholder_(placeholder) {}
+    shown_texts(const work_folder& folder, bool placeholder)
+        : work_folder_(folder.without_separator()), placeholder_(placeholder) {}
 
     std::string operator()(const std::string& text) const {
         if (!placeholder_) {
@@ -229,15 +228,15 @@ const char* windows_of(int width) {
     return width == 64 ? "on 64-bit Windows (the 32-bit stub under WoW64)" : "on 32-bit Windows";
 }
 
-void write_assumptions(const explain_request& request, const std::string& work_folder,
+void write_assumptions(const explain_request& request, const work_folder& folder,
                        std::ostream& out) {
     out << "packed file: " << quoted(request.packed) << '\n';
     out << "command line: " << quoted(request.command_line) << '\n';
     out << "temporary folder: " << quoted(request.temp_folder)
         << (request.temp_folder_given ? "\n" : " (the default; --temp gives the user's)\n");
     if (request.start_time) {
-        out << "work folder: " << quoted(work_folder.substr(0, work_folder.size() - 1))
-            << " (start time " << *request.start_time << ")\n";
+        out << "work folder: " << quoted(folder.without_separator()) << " (start time "
+            << *request.start_time << ")\n";
     } else {
         out << "work folder: " << work_placeholder << ", the temporary folder, \"ORVNT\" and the "
             << "start time (--time gives it)\n";
@@ -304,9 +303,9 @@ void write_run(const width_run& run, const shown_texts& shown, std::ostream& out
         << '\n';
 }
 
-void write_text(const explain_request& request, const std::string& work_folder,
+void write_text(const explain_request& request, const work_folder& folder,
                 const explanation& result, const shown_texts& shown, std::ostream& out) {
-    write_assumptions(request, work_folder, out);
+    write_assumptions(request, folder, out);
     write_package(result, shown, out);
     write_language(result, shown, out);
     for (const width_run& run : result.runs) {
@@ -381,7 +380,7 @@ void write_json_run(const width_run& run, const shown_texts& shown, json_writer&
     json.end_object();
 }
 
-void write_json(const explain_request& request, const std::string& work_folder,
+void write_json(const explain_request& request, const work_folder& folder,
                 const explanation& result, const shown_texts& shown, std::ostream& out) {
     json_writer json(out);
     json.begin_object();
@@ -396,7 +395,7 @@ void write_json(const explain_request& request, const std::string& work_folder,
     } else {
         json.null();
     }
-    json.text_member("work_folder", shown(work_folder.substr(0, work_folder.size() - 1)));
+    json.text_member("work_folder", shown(folder.without_separator()));
     json.text_member("stub_path", std::string(stub_placeholder));
     json.key("package");
     json.begin_object();
@@ -430,14 +429,14 @@ void write_json(const explain_request& request, const std::string& work_folder,
 }  // namespace
 
 bool explain_package(const explain_request& request, std::ostream& out) {
-    const std::string work_folder =
-        request.temp_folder + work_folder_name(request.start_time.value_or(placeholder_start_time));
-    const explanation result = explain(request, work_folder);
-    const shown_texts shown(work_folder, !request.start_time);
+    const work_folder folder = work_folder::for_run(
+        request.temp_folder, request.start_time.value_or(placeholder_start_time));
+    const explanation result = explain(request, folder);
+    const shown_texts shown(folder, !request.start_time);
     if (request.json) {
-        write_json(request, work_folder, result, shown, out);
+        write_json(request, folder, result, shown, out);
     } else {
-        write_text(request, work_folder, result, shown, out);
+        write_text(request, folder, result, shown, out);
     }
     return result.reading.refusal.empty();
 }

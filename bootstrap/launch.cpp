@@ -26,12 +26,12 @@ void wait_until_startable(const std::string& file) {
 
 std::uint32_t wait_for_exit_code(const platform::kernel_handle& process) {
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
-        show_message("WaitForSingleObject failed", "Unable to wait for process");
+        show_message(wait_failure_message());
         return failure_exit_code;
     }
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process.get(), &exit_code)) {
-        show_message("GetExitCodeProcess failed", "Unable to get process exit code");
+        show_message(exit_code_failure_message());
         return failure_exit_code;
     }
     return exit_code;

@@ -56,10 +56,6 @@ namespace {
 // twenty years: one installation at a time for all users of the machine.
 constexpr const char* single_instance_name = "Orvanta.Installation";
 
-constexpr const char* already_running_text =
-    "Another installation is already running or in the process of starting up.\nPlease wait "
-    "until the other installation has completed before trying again.";
-
 // A path that the ANSI code page cannot spell comes in its short form, where
 // the volume keeps one (varnel/fs/ansi_path.hpp).
 std::string own_file_path() {
@@ -107,7 +103,7 @@ std::optional<std::uint32_t> run_in_work_folder(const std::string& command_line,
     // 3. Work folder.
     const work_folder folder = choose_work_folder();
     if (!enter_fresh_work_folder(folder)) {
-        show_message("SetCurrentDirectory failed", "Unable to set Working Directory");
+        show_message(work_folder_failure_message());
         return std::nullopt;
     }
     // 4 to 12.
@@ -126,7 +122,7 @@ std::optional<std::uint32_t> run_alone(const std::string& command_line, const st
     // on the way out, after the clean-up.
     varnel::real_mutex guard(single_instance_name);
     if (!guard.wait(0)) {
-        show_message("Already Running", already_running_text);
+        show_message(already_running_message());
         return std::nullopt;
     }
     return run_in_work_folder(command_line, own_file, values, log, clean_up_waits);
@@ -154,9 +150,9 @@ std::uint32_t run_stub(const std::string& command_line) {
     try {
         result = run_alone(command_line, own_file, values, log, clean_up_waits);
     } catch (const std::exception& error) {
-        show_message(error.what(), "Unhandled Exception");
+        show_message(error.what(), unhandled_exception_text);
     } catch (...) {
-        show_message("No context available", "Unhandled Exception");
+        show_message(unknown_exception_caption, unhandled_exception_text);
     }
     // A run refused by the guard, or that could not enter its work folder,
     // leaves the logs alone.

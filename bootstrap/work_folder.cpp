@@ -18,7 +18,7 @@ constexpr const char* fallback_temp_folder = "C:\\Temp\\";
 std::string temp_folder() {
     std::string temp = varnel::fs::temp_path();
     if (temp.empty()) {
-        show_message("GetTempPath failed", "Unable to get Temporary Directory");
+        show_message(temp_folder_failure_message());
         temp = fallback_temp_folder;
     }
     // Normally there already; a folder that cannot be made shows up when the

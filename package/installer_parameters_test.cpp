@@ -120,8 +120,9 @@ TEST(seed_values, sets_the_source_and_the_command_line_without_its_v_option) {
     EXPECT_EQ(values.size(), 2u);
 }
 
-// Steps 6 and 7 of the run on the worked example, with a partner identity
-// forwarded: whether it goes is decided on the package's "parameters".
+// The forwarded text and the parameters on the worked example, with a
+// partner identity forwarded: whether it goes is decided on the package's
+// "parameters".
 TEST(merge_into_parameters, strips_then_merges_then_adds_the_log_option) {
     struct row {
         const char* name;
@@ -145,8 +146,8 @@ TEST(merge_into_parameters, strips_then_merges_then_adds_the_log_option) {
     }
 }
 
-// The whole of step 7 on the worked example: package parameters /s /V"/qn",
-// command line /V"A=1", and "msilog" "ON".
+// The merge and the MSI log option on the worked example: package
+// parameters /s /V"/qn", command line /V"A=1", and "msilog" "ON".
 TEST(installer_parameters, merge_then_log_option_on_the_worked_example) {
     value_map values;
     values.subscript("commandline") = "";

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "package/exit_code.hpp"
 #include "package/file_name_check.hpp"
-#include "package/installer_parameters.hpp"
 #include "package/language_option.hpp"
 #include "package/message_box.hpp"
 #include "package/package_values.hpp"
+#include "package/run_plan.hpp"
 #include "package/value_map.hpp"
 #include "package/work_folder.hpp"
 #include "platform/win32.hpp"
@@ -29,19 +28,6 @@ constexpr const char* stub_placeholder = "{stub}";
 
 constexpr std::int64_t placeholder_start_time = 0;
 
-// What the stub does on one width of Windows.
-struct width_run {
-    int width = 32;
-    // The file it starts, with its parameters and working folder; nothing
-    // when it starts none.
-    std::optional<std::string> installer;
-    std::string parameters;
-    std::string working_folder;
-    std::vector<message> message_boxes;
-    // The stub's own exit code; nothing when it is the installer's.
-    std::optional<std::uint32_t> exit_code;
-};
-
 // One question of the language rules to the registry, and its answer.
 struct lookup_asked {
     std::string key;
@@ -49,13 +35,28 @@ struct lookup_asked {
     std::optional<std::string> data;
 };
 
+// What the stub does on one width of Windows, as its plan has it.
+struct width_run {
+    int width = 32;
+    run_plan plan;
+    // The extraction's message boxes, then the plan's.
+    std::vector<message> message_boxes;
+};
+
 struct explanation {
     package_reading reading;
-    value_map values;  // after the walk
     std::vector<std::string> warnings;
+    // The language rules' questions, the same on every width.
     std::vector<lookup_asked> lookups;
-    std::optional<std::string> language_option;
+    // One for each width asked about, in that order; never none.
     std::vector<width_run> runs;
+
+    // The values after the walk and the language option, the same on every
+    // width.
+    const value_map& values() const { return runs.front().plan.values; }
+    const std::optional<std::string>& language_option() const {
+        return runs.front().plan.language_option;
+    }
 };
 
 bool equal_ignoring_ascii_case(const std::wstring& a, const std::wstring& b) {
@@ -104,15 +105,19 @@ std::string narrow(const std::wstring& text) {
     return varnel::unicode::to_narrow(text, CP_ACP, false);
 }
 
-// The values the package's records give, in the order the stub reads them.
-void take_records(value_map& values, const std::vector<package_record>& records) {
-    for (const package_record& record : records) {
+// What the stub's walk gives the run: the values of the package's records,
+// in the order the stub reads them, and whether the package loads.
+package_outcome outcome_of(const package_reading& reading) {
+    package_outcome package;
+    for (const package_record& record : reading.records) {
         if (record.type == package_record::kind::value) {
-            take_value_record(values, record.key, record.text);
+            take_value_record(package.values, record.key, record.text);
         } else if (record.type == package_record::kind::file) {
-            take_file_record(values, record.key, record.text);
+            take_file_record(package.values, record.key, record.text);
         }
     }
+    package.loaded = reading.walk.valid;
+    return package;
 }
 
 // The error the stub's extraction meets for a name that it could not
@@ -122,79 +127,59 @@ std::uint32_t extraction_error(const std::string& name) {
     return file_name_refusal(name).empty() ? ERROR_PATH_NOT_FOUND : refused_name_error;
 }
 
-// The message boxes of a package that does not load, in order.
-std::vector<message> refusal_messages(const package_reading& reading, const work_folder& folder) {
-    std::vector<message> messages;
-    if (reading.walk.end == walk_end::no_marker) {
-        messages.push_back(archive_scan_failure(stub_placeholder, reading.walk.error));
-    } else if (reading.walk.end == walk_end::stopped) {
-        const std::string& name = reading.records.back().text;
-        messages.push_back(file_extraction_failure(folder.path() + name, extraction_error(name)));
+// The file the stub's extraction could not write, when the walk stopped at
+// one: the last record read.
+std::optional<file_failure> failed_file(const package_reading& reading, const work_folder& folder) {
+    if (reading.walk.end != walk_end::stopped) {
+        return std::nullopt;
     }
-    messages.push_back(invalid_archive_message());
-    return messages;
+    const std::string& name = reading.records.back().text;
+    return file_failure{folder.path() + name, extraction_error(name)};
 }
 
-// Steps 9 and 10 of the run on each width, after a package that loaded.
-void explain_launch(const explain_request& request, const work_folder& folder, value_map& values,
-                    explanation& result) {
+windows_width windows_of_width(int width) {
+    return width == 64 ? windows_width::bits_64 : windows_width::bits_32;
+}
+
+std::vector<std::string> warnings_of(const value_map& values, const package_reading& reading) {
+    std::vector<std::string> warnings;
+    if (const std::string* parameters = values.find("parameters")) {
+        if (std::optional<std::string> warning = parameters_warning(*parameters)) {
+            warnings.push_back(std::move(*warning));
+        }
+    }
+    if (reading.utf8_warning) {
+        warnings.push_back(*reading.utf8_warning);
+    }
+    return warnings;
+}
+
+explanation explain(const explain_request& request, const work_folder& folder) {
+    explanation result;
+    result.reading = read_package(request.packed);
+    const package_outcome package = outcome_of(result.reading);
+    const std::vector<message> extraction = extraction_messages(
+        stub_placeholder, result.reading.walk, failed_file(result.reading, folder));
     const given_registry registry(request.registry);
     const registry_lookup look_up = [&](const std::wstring& key, const std::wstring& name) {
         std::optional<std::string> data = registry.read(key, name);
         result.lookups.push_back({narrow(key), narrow(name), data});
         return data;
     };
-    const std::string expanded = installer_parameters(values);
-    const std::string parameters = add_language_option(expanded, look_up);
-    if (parameters != expanded) {
-        result.language_option = parameters.substr(0, parameters.size() - expanded.size());
-    }
     for (const int width : request.widths) {
-        // Each width on the values as the run has them then: choosing one
-        // executable value adds it to the map when missing.
-        value_map run_values = values;
-        width_run run;
-        run.width = width;
-        const std::string file = installer_file(run_values, folder, width == 64);
-        if (file.empty()) {
-            run.message_boxes.push_back(spawn_failure_message());
-            run.exit_code = failure_exit_code;
-        } else {
-            run.installer = file;
-            run.parameters = parameters;
-            run.working_folder = folder.parent();
-        }
-        result.runs.push_back(run);
+        // The language rules read the parameters alone, which are the same on
+        // every width, and so are their questions: those of the last width
+        // are kept.
+        result.lookups.clear();
+        width_run run{
+            width,
+            plan_run({request.command_line, folder, windows_of_width(width), look_up}, package),
+            extraction};
+        run.message_boxes.insert(run.message_boxes.end(), run.plan.message_boxes.begin(),
+                                 run.plan.message_boxes.end());
+        result.runs.push_back(std::move(run));
     }
-}
-
-explanation explain(const explain_request& request, const work_folder& folder) {
-    explanation result;
-    result.reading = read_package(request.packed);
-    value_map values;
-    std::string forwarded = seed_values(values, folder, request.command_line);
-    take_records(values, result.reading.records);
-    result.values = values;
-    if (const std::string* parameters = values.find("parameters")) {
-        if (std::optional<std::string> warning = parameters_warning(*parameters)) {
-            result.warnings.push_back(std::move(*warning));
-        }
-    }
-    if (result.reading.utf8_warning) {
-        result.warnings.push_back(*result.reading.utf8_warning);
-    }
-    merge_into_parameters(values, std::move(forwarded), folder);
-    if (!result.reading.refusal.empty()) {
-        for (const int width : request.widths) {
-            width_run run;
-            run.width = width;
-            run.message_boxes = refusal_messages(result.reading, folder);
-            run.exit_code = failure_exit_code;
-            result.runs.push_back(run);
-        }
-        return result;
-    }
-    explain_launch(request, folder, values, result);
+    result.warnings = warnings_of(result.values(), result.reading);
     return result;
 }
 
@@ -266,7 +251,7 @@ void write_package(const explanation& result, const shown_texts& shown, std::ost
     }
     out << (any ? "\n" : " none\n");
     out << "values after the walk:\n";
-    for (const auto& [key, value] : result.values) {
+    for (const auto& [key, value] : result.values()) {
         out << "  " << quoted(key) << " = " << shown.quoted_text(value) << '\n';
     }
     for (const std::string& warning : result.warnings) {
@@ -281,15 +266,16 @@ void write_language(const explanation& result, const shown_texts& shown, std::os
             << quoted(lookup.name) << ": " << (lookup.data ? quoted(*lookup.data) : "none") << '\n';
     }
     out << "language option: "
-        << (result.language_option ? quoted(*result.language_option) : "none") << '\n';
+        << (result.language_option() ? quoted(*result.language_option()) : "none") << '\n';
 }
 
 void write_run(const width_run& run, const shown_texts& shown, std::ostream& out) {
     out << windows_of(run.width) << ":\n";
-    if (run.installer) {
-        out << "  starts: " << shown.quoted_text(*run.installer) << '\n';
-        out << "  parameters: " << shown.quoted_text(run.parameters) << '\n';
-        out << "  in folder: " << shown.quoted_text(run.working_folder) << '\n';
+    if (run.plan.starts_installer()) {
+        const installer_start& installer = *run.plan.installer;
+        out << "  starts: " << shown.quoted_text(installer.file) << '\n';
+        out << "  parameters: " << shown.quoted_text(installer.parameters) << '\n';
+        out << "  in folder: " << shown.quoted_text(installer.working_folder) << '\n';
     } else {
         out << "  starts nothing\n";
     }
@@ -299,7 +285,8 @@ void write_run(const width_run& run, const shown_texts& shown, std::ostream& out
             << '\n';
     }
     out << "  exit code: "
-        << (run.exit_code ? std::to_string(*run.exit_code) : std::string("the installer's"))
+        << (run.plan.exit_code ? std::to_string(*run.plan.exit_code)
+                               : std::string("the installer's"))
         << '\n';
 }
 
@@ -347,7 +334,7 @@ void write_json_language(const explanation& result, const shown_texts& shown, js
         json.end_object();
     }
     json.end_array();
-    json.text_member("option", result.language_option);
+    json.text_member("option", result.language_option());
     json.end_object();
 }
 
@@ -355,13 +342,15 @@ void write_json_run(const width_run& run, const shown_texts& shown, json_writer&
     json.begin_object();
     json.key("width");
     json.number(std::int64_t{run.width});
-    // The file, its parameters and its folder, when there is a file.
-    const auto shown_if = [&](const std::string& text) {
-        return run.installer ? std::optional<std::string>(shown(text)) : std::nullopt;
+    // The file, its parameters and its folder, when it starts the installer.
+    const bool starts = run.plan.starts_installer();
+    const auto shown_if = [&](std::string installer_start::*text) {
+        return starts ? std::optional<std::string>(shown((*run.plan.installer).*text))
+                      : std::nullopt;
     };
-    json.text_member("installer", shown_if(run.installer.value_or(std::string())));
-    json.text_member("parameters", shown_if(run.parameters));
-    json.text_member("working_folder", shown_if(run.working_folder));
+    json.text_member("installer", shown_if(&installer_start::file));
+    json.text_member("parameters", shown_if(&installer_start::parameters));
+    json.text_member("working_folder", shown_if(&installer_start::working_folder));
     json.key("message_boxes");
     json.begin_array();
     for (const message& box : run.message_boxes) {
@@ -372,8 +361,8 @@ void write_json_run(const width_run& run, const shown_texts& shown, json_writer&
     }
     json.end_array();
     json.key("exit_code");
-    if (run.exit_code) {
-        json.number(std::uint64_t{*run.exit_code});
+    if (run.plan.exit_code) {
+        json.number(std::uint64_t{*run.plan.exit_code});
     } else {
         json.string("installer");
     }
@@ -407,7 +396,7 @@ void write_json(const explain_request& request, const work_folder& folder,
     json.end_object();
     write_json_files(result.reading, json);
     std::vector<std::pair<std::string, std::string>> values;
-    for (const auto& [key, value] : result.values) {
+    for (const auto& [key, value] : result.values()) {
         values.emplace_back(key, shown(value));
     }
     json.text_object("values", values);

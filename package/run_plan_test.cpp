@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "C:\\T",
                   {spawn_failure},
                   1},
-        plan_case{"a_package_that_did_not_load_starts_nothing_and_asks_no_registry",
+        plan_case{"a_package_that_did_not_load_starts_nothing",
                   "/S",
                   {{"executable32", "setup.exe"}, {"parameters", "/qn"}},
                   false,

@@ -2,7 +2,6 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "package/work_folder_name.hpp"
 #include "platform/win32.hpp"
 #include "varnel/fs/remove_folder.hpp"
 
@@ -29,11 +28,11 @@ bool sundrift_log_present() {
 
 }  // namespace
 
-void clean_up_run(const std::string& work_folder, varnel::fs::wait_budget& waits) {
+void clean_up_run(const work_folder& folder, varnel::fs::wait_budget& waits) {
     // Neither result changes the run's: a folder that cannot be left or removed
     // simply stays.
-    SetCurrentDirectoryA(parent_folder(work_folder).c_str());
-    varnel::fs::remove_folder(work_folder, waits);
+    SetCurrentDirectoryA(folder.parent().c_str());
+    varnel::fs::remove_folder(folder.path(), waits);
 }
 
 void apply_log_retention(varnel::fs::wait_budget& waits) noexcept {

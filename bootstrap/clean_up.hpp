@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "package/work_folder.hpp"
 #include "varnel/fs/lock_retry.hpp"
 
 namespace stubra {
@@ -15,7 +14,7 @@ inline constexpr std::uint32_t clean_up_wait_limit = varnel::fs::lock_wait_limit
 // the package put there; a removal that another program holds up for the
 // moment is tried again, within what waits has left. What cannot be removed
 // stays behind silently.
-void clean_up_run(const std::string& work_folder, varnel::fs::wait_budget& waits);
+void clean_up_run(const work_folder& folder, varnel::fs::wait_budget& waits);
 
 // Keeps the installation's logs in the current folder when a log of Sundrift
 // lies beside them ("Sundrift.log.txt" or "Sundrift.1.log.txt", a file or a

@@ -38,14 +38,14 @@ class held_clean_up : public testing::Test {
         }
     }
 
-    // Steps 13 and 14 of a run in the work folder, with WIN32_POSIX_FAIL set
-    // to failing; what they wrote to standard error.
+    // The clean-up and the log retention of a run in the work folder, with
+    // WIN32_POSIX_FAIL set to failing; what they wrote to standard error.
     std::string clean_up(const std::string& failing) {
         const test_support::failing_calls failing_calls(failing);
         const test_support::current_folder_change in(work_folder_);
         testing::internal::CaptureStderr();
         varnel::fs::wait_budget waits(clean_up_wait_limit);
-        clean_up_run(work_folder_, waits);
+        clean_up_run(work_folder(work_folder_), waits);
         apply_log_retention(waits);
         return testing::internal::GetCapturedStderr();
     }

@@ -26,12 +26,12 @@ void wait_until_startable(const std::string& file) {
 
 std::uint32_t wait_for_exit_code(const platform::kernel_handle& process) {
     if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
-        show_message("WaitForSingleObject failed", "Unable to wait for process");
+        show_message(wait_failure_message());
         return failure_exit_code;
     }
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process.get(), &exit_code)) {
-        show_message("GetExitCodeProcess failed", "Unable to get process exit code");
+        show_message(exit_code_failure_message());
         return failure_exit_code;
     }
     return exit_code;
@@ -39,22 +39,19 @@ std::uint32_t wait_for_exit_code(const platform::kernel_handle& process) {
 
 }  // namespace
 
-std::uint32_t launch_installer(const std::string& file, const std::string& parameters,
-                               const std::string& working_folder) {
+std::uint32_t launch_installer(const installer_start& installer) {
     SHELLEXECUTEINFOA launch{};
     launch.cbSize = sizeof(launch);
     launch.fMask = SEE_MASK_NOCLOSEPROCESS;
     launch.hwnd = nullptr;
     launch.lpVerb = nullptr;
-    launch.lpFile = file.c_str();
-    launch.lpParameters = parameters.c_str();
-    launch.lpDirectory = working_folder.c_str();
+    launch.lpFile = installer.file.c_str();
+    launch.lpParameters = installer.parameters.c_str();
+    launch.lpDirectory = installer.working_folder.c_str();
     launch.nShow = SW_SHOWNORMAL;
 
-    if (!file.empty()) {
-        wait_until_startable(file);
-    }
-    if (file.empty() || !ShellExecuteExA(&launch)) {
+    wait_until_startable(installer.file);
+    if (!ShellExecuteExA(&launch)) {
         show_message(spawn_failure_message());
         return failure_exit_code;
     }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "package/run_plan.hpp"
 
 namespace stubra {
 
-// Starts the installer file with its parameters in the given working folder,
-// waits for it without a time limit and returns its exit code. Every failure
-// shows its message box and gives 1.
-std::uint32_t launch_installer(const std::string& file, const std::string& parameters,
-                               const std::string& working_folder);
+// Starts the installer's file, which is not empty, with its parameters in its
+// working folder, waits for it without a time limit and returns its exit
+// code. Every failure shows its message box and gives 1.
+std::uint32_t launch_installer(const installer_start& installer);
 
 }  // namespace stubra

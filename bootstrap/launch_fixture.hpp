@@ -25,7 +25,7 @@ class launch_fixture : public testing::Test {
 
     // The installer started in the scratch folder; the run's exit code.
     std::uint32_t launch() const {
-        return stubra::launch_installer(installer_, "", scratch_.path());
+        return stubra::launch_installer({installer_, "", scratch_.path()});
     }
 
     static constexpr std::uint32_t installer_exit_code = 7;

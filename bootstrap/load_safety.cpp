@@ -32,10 +32,7 @@ bool refuse_dll_redirection(const std::string& own_file) {
     if (GetFileAttributesA(redirection.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return false;
     }
-    const std::string text = "A file or folder named " + file_name_of(own_file) +
-                             ".local lies beside this program. Remove it and start the "
-                             "installation again.";
-    show_message("Unsafe installation folder", text.c_str());
+    show_message(dll_redirection_message(file_name_of(own_file)));
     return true;
 }
 

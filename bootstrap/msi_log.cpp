@@ -1,8 +1,7 @@
 #include "bootstrap/msi_log.hpp"
 
-#include <exception>
+#include <string>
 
-#include "package/installer_parameters.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
@@ -35,14 +34,9 @@ void clear_read_only_of_plain_file(const std::string& path) {
 
 }  // namespace
 
-void make_msi_log_writable(value_map& values, const std::string& work_folder) noexcept {
-    try {
-        if (asks_for_msi_log(values)) {
-            clear_read_only_of_plain_file(msi_log_path(work_folder));
-        }
-    } catch (const std::exception&) {
-        // Out of memory before the call: the log keeps its attributes, and
-        // an installer that cannot write it says so itself.
+void make_msi_log_writable(const run_plan& plan) {
+    if (plan.msi_log) {
+        clear_read_only_of_plain_file(*plan.msi_log);
     }
 }
 

@@ -2,15 +2,14 @@
 // one.
 #pragma once
 
-#include <string>
-
-#include "package/value_map.hpp"
+#include "package/run_plan.hpp"
 
 namespace stubra {
 
-// When the package asks for the MSI log, clears the attributes of the MSI log
-// file (msi_log_path of the work folder) when that is a plain file with one
-// name: no link, no hard link. A missing file stays missing. Never throws.
-void make_msi_log_writable(value_map& values, const std::string& work_folder) noexcept;
+// When the plan names the MSI log (the package asks for it), clears the
+// attributes of that file when it is a plain file with one name: no link, no
+// hard link. A missing file stays missing, and whatever fails leaves the
+// attributes as they are.
+void make_msi_log_writable(const run_plan& plan);
 
 }  // namespace stubra

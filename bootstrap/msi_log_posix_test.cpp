@@ -24,10 +24,10 @@ TEST(make_msi_log_writable_posix, leaves_the_attributes_of_a_linked_file_alone) 
     ASSERT_EQ(::symlink(posix_form(protected_file).c_str(),
                         posix_form(parent / "Plenta_msi.log.txt").c_str()),
               0);
-    stubra::value_map values;
-    values.subscript("msilog") = "ON";
+    stubra::run_plan plan;
+    plan.msi_log = parent / "Plenta_msi.log.txt";
 
-    stubra::make_msi_log_writable(values, parent / "ORVNT1\\");
+    stubra::make_msi_log_writable(plan);
 
     EXPECT_NE(GetFileAttributesA(protected_file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/scoped_handle.hpp"
@@ -25,6 +26,18 @@ DWORD attributes_of(const std::string& path) {
     return data.dwFileAttributes;
 }
 
+// The plan of a run in parent\ORVNT1\ whose package sets "msilog". Whether
+// the package loaded does not matter to the MSI log.
+run_plan plan_of_package_setting_msilog(const scratch_folder& parent, const char* msilog) {
+    package_outcome package;
+    package.values.subscript("msilog") = msilog;
+    const auto no_language = [](const std::wstring&, const std::wstring&) {
+        return std::optional<std::string>();
+    };
+    return plan_run({"", work_folder(parent / "ORVNT1\\"), windows_width::bits_32, no_language},
+                    package);
+}
+
 // A read-only MSI log of an earlier run in parent.
 std::string read_only_log(const scratch_folder& parent) {
     const std::string log = parent / "Plenta_msi.log.txt";
@@ -36,10 +49,8 @@ std::string read_only_log(const scratch_folder& parent) {
 TEST(make_msi_log_writable, makes_a_read_only_log_writable_again) {
     const scratch_folder parent;
     const std::string log = read_only_log(parent);
-    value_map values;
-    values.subscript("msilog") = "ON";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(plan_of_package_setting_msilog(parent, "ON"));
 
     EXPECT_EQ(attributes_of(log) & FILE_ATTRIBUTE_READONLY, 0u);
 }
@@ -47,10 +58,8 @@ TEST(make_msi_log_writable, makes_a_read_only_log_writable_again) {
 TEST(make_msi_log_writable, leaves_the_log_alone_unless_the_package_asks_for_it) {
     const scratch_folder parent;
     const std::string log = read_only_log(parent);
-    value_map values;
-    values.subscript("msilog") = "on";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(plan_of_package_setting_msilog(parent, "on"));
 
     EXPECT_NE(attributes_of(log) & FILE_ATTRIBUTE_READONLY, 0u);
 }
@@ -65,10 +74,8 @@ TEST(make_msi_log_writable, leaves_the_attributes_of_a_file_with_a_second_name_a
     const std::string log = parent / "Plenta_msi.log.txt";
     ASSERT_TRUE(CreateHardLinkA(log.c_str(), protected_file.c_str(), nullptr)) << GetLastError();
     ASSERT_TRUE(SetFileAttributesA(protected_file.c_str(), FILE_ATTRIBUTE_READONLY));
-    value_map values;
-    values.subscript("msilog") = "ON";
 
-    make_msi_log_writable(values, parent / "ORVNT1\\");
+    make_msi_log_writable(plan_of_package_setting_msilog(parent, "ON"));
 
     EXPECT_NE(attributes_of(protected_file) & FILE_ATTRIBUTE_READONLY, 0u);
 }

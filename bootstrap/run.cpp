@@ -21,13 +21,16 @@
 //  13. clean-up: back to the parent folder, the work folder removed, then the
 //      guard's handle closed (never released)
 //  14. log shut down, then the log retention
+// Once the package is read, steps 4 and 6 to 10 are decided in one run plan
+// (package/run_plan.hpp), which stubra-pack explain prints as well; the run
+// carries it out. The seeds go into the plan's values before the package's,
+// which never replace them.
 // One handler around steps 2 to 13 turns whatever escapes them into a message
 // box and the failure exit code; the run then goes on with step 14.
 #include "bootstrap/run.hpp"
 
 #include <exception>
 #include <optional>
-#include <utility>
 
 #include "bootstrap/clean_up.hpp"
 #include "bootstrap/launch.hpp"
@@ -39,13 +42,12 @@
 #include "bootstrap/wow64.hpp"
 #include "package/exit_code.hpp"
 #include "package/extract_package.hpp"
-#include "package/installer_parameters.hpp"
-#include "package/language_option.hpp"
 #include "package/message_box.hpp"
-#include "package/value_map.hpp"
-#include "package/work_folder_name.hpp"
+#include "package/run_plan.hpp"
+#include "package/work_folder.hpp"
 #include "platform/win32.hpp"
 #include "varnel/fs/ansi_path.hpp"
+#include "varnel/fs/lock_retry.hpp"
 #include "varnel/mutex.hpp"
 
 namespace stubra {
@@ -56,9 +58,15 @@ namespace {
 // twenty years: one installation at a time for all users of the machine.
 constexpr const char* single_instance_name = "Orvanta.Installation";
 
-constexpr const char* already_running_text =
-    "Another installation is already running or in the process of starting up.\nPlease wait "
-    "until the other installation has completed before trying again.";
+// What the run's steps hand on from its start to its end.
+struct run_context {
+    // The command-line tail the stub was started with.
+    const std::string& command_line;
+    const std::string& own_file;
+    const run_log& log;
+    // What the clean-up and the log retention may still wait, together.
+    varnel::fs::wait_budget& clean_up_waits;
+};
 
 // A path that the ANSI code page cannot spell comes in its short form, where
 // the volume keeps one (varnel/fs/ansi_path.hpp).
@@ -73,63 +81,62 @@ std::string own_file_path() {
         wide_length < MAX_PATH ? std::wstring(wide_path, wide_length) : std::wstring());
 }
 
-// Steps 4 to 12, inside the current work folder.
-std::uint32_t install(const std::string& command_line, const std::string& own_file,
-                      const std::string& work_folder, value_map& values, const run_log& log) {
-    // 4. Seeds.
-    std::string forwarded = seed_values(values, work_folder, command_line);
-    // 5. Package.
-    const bool loaded = extract_package(own_file, work_folder, values);
-    // 6. and 7. Forwarded text and parameters.
-    make_msi_log_writable(values, work_folder);
-    merge_into_parameters(values, std::move(forwarded), work_folder);
-    // 8. A package that did not load.
-    if (!loaded) {
-        show_message(invalid_archive_message());
-        return failure_exit_code;
+windows_width machine_width() {
+    return is_wow64() ? windows_width::bits_64 : windows_width::bits_32;
+}
+
+// Steps 7 (the MSI log made writable), 8, 11 and 12 as the plan has them.
+std::uint32_t carry_out(const run_plan& plan, const run_log& log) {
+    make_msi_log_writable(plan);
+    if (plan.installer) {
+        log.write_launch(plan.installer->file, plan.installer->parameters);
     }
-    // 9. Installer parameters, with the language option.
-    const std::string parameters =
-        add_language_option(installer_parameters(values), current_user_text);
-    // 10. Executable.
-    const std::string file = installer_file(values, work_folder, is_wow64());
-    // 11. The run's log lines.
-    log.write_launch(file, parameters);
-    // 12. Launch.
-    return launch_installer(file, parameters, parent_folder(work_folder));
+    for (const message& shown : plan.message_boxes) {
+        show_message(shown);
+    }
+    if (!plan.starts_installer()) {
+        return *plan.exit_code;
+    }
+    return launch_installer(*plan.installer);
+}
+
+// Steps 4 to 12, inside the current work folder.
+std::uint32_t install(const run_context& run, const work_folder& folder) {
+    // 5. Package.
+    package_outcome package;
+    package.loaded = extract_package(run.own_file, folder.path(), package.values);
+    // 4, 6, 7, 9 and 10: the plan.
+    const run_plan plan =
+        plan_run({run.command_line, folder, machine_width(), current_user_text}, package);
+    return carry_out(plan, run.log);
 }
 
 // Nothing when the work folder could not be entered: the run ends there.
-std::optional<std::uint32_t> run_in_work_folder(const std::string& command_line,
-                                                const std::string& own_file, value_map& values,
-                                                const run_log& log,
-                                                varnel::fs::wait_budget& clean_up_waits) {
+std::optional<std::uint32_t> run_in_work_folder(const run_context& run) {
     // 3. Work folder.
-    const std::string work_folder = work_folder_path();
-    if (!enter_fresh_work_folder(work_folder)) {
-        show_message("SetCurrentDirectory failed", "Unable to set Working Directory");
+    const work_folder folder = choose_work_folder();
+    if (!enter_fresh_work_folder(folder)) {
+        show_message(work_folder_failure_message());
         return std::nullopt;
     }
     // 4 to 12.
-    const std::uint32_t result = install(command_line, own_file, work_folder, values, log);
+    const std::uint32_t result = install(run, folder);
     // 13. Clean-up.
-    clean_up_run(work_folder, clean_up_waits);
+    clean_up_run(folder, run.clean_up_waits);
     return result;
 }
 
 // Steps 2 to 13. Nothing when the run ends early: refused by the guard, or
 // without a work folder.
-std::optional<std::uint32_t> run_alone(const std::string& command_line, const std::string& own_file,
-                                       value_map& values, const run_log& log,
-                                       varnel::fs::wait_budget& clean_up_waits) {
+std::optional<std::uint32_t> run_alone(const run_context& run) {
     // 2. Single instance. The guard stays owned until its handle is closed
     // on the way out, after the clean-up.
     varnel::real_mutex guard(single_instance_name);
     if (!guard.wait(0)) {
-        show_message("Already Running", already_running_text);
+        show_message(already_running_message());
         return std::nullopt;
     }
-    return run_in_work_folder(command_line, own_file, values, log, clean_up_waits);
+    return run_in_work_folder(run);
 }
 
 }  // namespace
@@ -143,7 +150,6 @@ std::uint32_t run_stub(const std::string& command_line) {
     }
     // 1. Log set-up.
     const run_log log;
-    value_map values;
     std::optional<std::uint32_t> result = failure_exit_code;
     // Steps 13 and 14 wait for files that others hold for a moment no longer
     // than this, together.
@@ -152,11 +158,11 @@ std::uint32_t run_stub(const std::string& command_line) {
     // and the failure exit code. The work folder, and the current folder,
     // stay where the failure left them.
     try {
-        result = run_alone(command_line, own_file, values, log, clean_up_waits);
+        result = run_alone({command_line, own_file, log, clean_up_waits});
     } catch (const std::exception& error) {
-        show_message(error.what(), "Unhandled Exception");
+        show_message(error.what(), unhandled_exception_text);
     } catch (...) {
-        show_message("No context available", "Unhandled Exception");
+        show_message(unknown_exception_caption, unhandled_exception_text);
     }
     // A run refused by the guard, or that could not enter its work folder,
     // leaves the logs alone.

@@ -4,7 +4,6 @@
 
 #include "bootstrap/work_folder_security.hpp"
 #include "package/message_box.hpp"
-#include "package/work_folder_name.hpp"
 #include "platform/win32.hpp"
 #include "varnel/fs/temp_path.hpp"
 
@@ -19,7 +18,7 @@ constexpr const char* fallback_temp_folder = "C:\\Temp\\";
 std::string temp_folder() {
     std::string temp = varnel::fs::temp_path();
     if (temp.empty()) {
-        show_message("GetTempPath failed", "Unable to get Temporary Directory");
+        show_message(temp_folder_failure_message());
         temp = fallback_temp_folder;
     }
     // Normally there already; a folder that cannot be made shows up when the
@@ -31,22 +30,23 @@ std::string temp_folder() {
 // An elevated run's folder gets the access list of work_folder_security;
 // any other run's folder inherits the temporary folder's, which is the user's
 // own, as the run is.
-bool create_work_folder(const std::string& work_folder) {
+bool create_work_folder(const std::string& path) {
     if (!process_is_elevated()) {
-        return CreateDirectoryA(work_folder.c_str(), nullptr) != FALSE;
+        return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
     }
     work_folder_security security;
-    return CreateDirectoryA(work_folder.c_str(), security.attributes()) != FALSE;
+    return CreateDirectoryA(path.c_str(), security.attributes()) != FALSE;
 }
 
 }  // namespace
 
-std::string work_folder_path() {
-    return temp_folder() + work_folder_name(std::time(nullptr));
+work_folder choose_work_folder() {
+    return work_folder::for_run(temp_folder(), std::time(nullptr));
 }
 
-bool enter_fresh_work_folder(const std::string& work_folder) {
-    return create_work_folder(work_folder) && SetCurrentDirectoryA(work_folder.c_str()) != FALSE;
+bool enter_fresh_work_folder(const work_folder& folder) {
+    return create_work_folder(folder.path()) &&
+           SetCurrentDirectoryA(folder.path().c_str()) != FALSE;
 }
 
 }  // namespace stubra

@@ -1,15 +1,15 @@
 // The run's work folder: its path and its creation.
 #pragma once
 
-#include <string>
+#include "package/work_folder.hpp"
 
 namespace stubra {
 
-// The work folder for a run starting now: the user's temporary folder and the
-// work folder's name for the current calendar time (work_folder_name). The
-// temporary folder is made sure to exist; when the system names none, a
-// message box says so and "C:\Temp\" is used.
-std::string work_folder_path();
+// The work folder for a run starting now, in the user's temporary folder,
+// named for the current calendar time (work_folder::for_run). The temporary
+// folder is made sure to exist; when the system names none, a message box
+// says so and "C:\Temp\" is used.
+work_folder choose_work_folder();
 
 // Creates the work folder and makes it the current folder; false when either
 // fails. The folder must be new: one that is already there was not made by
@@ -17,6 +17,6 @@ std::string work_folder_path();
 // never extracts into it. When the process is elevated, the folder is the
 // stub's alone (work_folder_security.hpp); throws varnel::exception when its
 // access list cannot be built, before anything is created.
-bool enter_fresh_work_folder(const std::string& work_folder);
+bool enter_fresh_work_folder(const work_folder& folder);
 
 }  // namespace stubra

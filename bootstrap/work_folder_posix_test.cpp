@@ -44,7 +44,7 @@ TEST_P(elevation_test, leaves_the_work_folder_accessible_to_its_owner_only) {
     char before[MAX_PATH] = {};
     ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
 
-    ASSERT_TRUE(enter_fresh_work_folder(folder / "ORVNT1\\"));
+    ASSERT_TRUE(enter_fresh_work_folder(work_folder(folder / "ORVNT1\\")));
     ASSERT_TRUE(SetCurrentDirectoryA(before));
     struct stat status {};
     ASSERT_EQ(::stat(posix_form(folder / "ORVNT1").c_str(), &status), 0);

@@ -29,9 +29,9 @@ std::string current_folder() {
     return std::string(path, length);
 }
 
-TEST(work_folder_path, is_orvnt_and_the_start_time_in_the_temporary_folder) {
+TEST(choose_work_folder, is_orvnt_and_the_start_time_in_the_temporary_folder) {
     const std::int64_t before = start_seconds();
-    const std::string path = work_folder_path();
+    const std::string path = choose_work_folder().path();
     const std::int64_t after = start_seconds();
 
     const std::string temp = varnel::fs::temp_path();
@@ -50,7 +50,7 @@ TEST(enter_fresh_work_folder, creates_the_folder_and_makes_it_current) {
     const scratch_folder folder;
     const std::string before = current_folder();
 
-    EXPECT_TRUE(enter_fresh_work_folder(folder / "ORVNT1\\"));
+    EXPECT_TRUE(enter_fresh_work_folder(work_folder(folder / "ORVNT1\\")));
     EXPECT_EQ(current_folder(), folder / "ORVNT1");
     ASSERT_TRUE(SetCurrentDirectoryA(before.c_str()));
 }
@@ -62,7 +62,7 @@ TEST(enter_fresh_work_folder, refuses_a_folder_that_is_already_there_and_leaves_
     write_file(planted + "planted.dll", "planted");
     const std::string before = current_folder();
 
-    EXPECT_FALSE(enter_fresh_work_folder(planted));
+    EXPECT_FALSE(enter_fresh_work_folder(work_folder(planted)));
     EXPECT_EQ(current_folder(), before);
     EXPECT_EQ(folder_entries(planted), std::vector<std::string>{"planted.dll"});
 }

@@ -8,6 +8,7 @@
 #include "package/package_values.hpp"
 #include "package/package_walk.hpp"
 #include "package/pending_file.hpp"
+#include "package/run_plan.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
 
@@ -44,14 +45,16 @@ class extraction final : public package_visitor {
 
     bool on_file(const std::string& key, const std::string& name, std::uint32_t /*size*/) override {
         take_file_record(values_, key, name);
-        const std::string path = work_folder_ + name;
         const std::optional<DWORD> error = place_file(name);
         if (error) {
-            show_message(file_extraction_failure(path, *error));
+            failed_file_ = file_failure{work_folder_ + name, *error};
             return false;
         }
         return true;
     }
+
+    // The file the walk stopped at, as it could not be written.
+    const std::optional<file_failure>& failed_file() const { return failed_file_; }
 
   private:
     // Nothing when the verified content is the file under its name now;
@@ -74,6 +77,7 @@ class extraction final : public package_visitor {
     platform::kernel_handle write_event_;
     std::optional<pending_file> pending_;
     discarding_sink refused_;
+    std::optional<file_failure> failed_file_;
 };
 
 }  // namespace
@@ -82,19 +86,8 @@ bool extract_package(const std::string& package_path, const std::string& work_fo
                      value_map& values) {
     extraction visitor(work_folder, values);
     const walk_result result = walk_package(package_path, visitor);
-    switch (result.end) {
-        case walk_end::cannot_open:
-            show_message(archive_open_failure(package_path, result.error));
-            return false;
-        case walk_end::no_marker:
-            show_message(archive_scan_failure(package_path, result.error));
-            return false;
-        case walk_end::stopped:
-            return false;
-        case walk_end::stub_reached:
-        case walk_end::chunk_unreadable:
-        case walk_end::digest_mismatch:
-            break;
+    for (const message& shown : extraction_messages(package_path, result, visitor.failed_file())) {
+        show_message(shown);
     }
     return result.valid;
 }

@@ -5,7 +5,6 @@
 
 #include "package/command_line.hpp"
 #include "package/expand_values.hpp"
-#include "package/work_folder_name.hpp"
 
 namespace stubra {
 
@@ -29,9 +28,9 @@ void put_into_v_option(std::string& parameters, const std::string& option_text) 
 
 }  // namespace
 
-std::string seed_values(value_map& values, const std::string& work_folder,
+std::string seed_values(value_map& values, const work_folder& folder,
                         const std::string& command_line) {
-    values.subscript("source") = work_folder.substr(0, work_folder.size() - 1);
+    values.subscript("source") = folder.without_separator();
     return split_command_line(command_line, values);
 }
 
@@ -51,22 +50,14 @@ bool asks_for_msi_log(value_map& values) {
     return values.subscript("msilog") == "ON";
 }
 
-std::string msi_log_path(const std::string& work_folder) {
-    std::string parent = parent_folder(work_folder);
-    if (parent.empty() || parent.back() != '\\') {
-        parent += '\\';
-    }
-    return parent + "Plenta_msi.log.txt";
-}
-
-void add_msi_log_option(value_map& values, const std::string& work_folder) noexcept {
+void add_msi_log_option(value_map& values, const work_folder& folder) noexcept {
     try {
         if (!asks_for_msi_log(values)) {
             return;
         }
         std::string& stored = values.subscript("parameters");
         std::string parameters = stored;
-        put_into_v_option(parameters, "/l*v \\\"" + msi_log_path(work_folder) + "\\\"");
+        put_into_v_option(parameters, "/l*v \\\"" + folder.msi_log_path() + "\\\"");
         stored = std::move(parameters);
     } catch (const std::exception&) {
         // Out of memory: "parameters" stays as it was, as nothing was stored
@@ -74,11 +65,10 @@ void add_msi_log_option(value_map& values, const std::string& work_folder) noexc
     }
 }
 
-void merge_into_parameters(value_map& values, std::string forwarded,
-                           const std::string& work_folder) {
+void merge_into_parameters(value_map& values, std::string forwarded, const work_folder& folder) {
     forwarded = strip_partner_identity(std::move(forwarded), values.subscript("parameters"));
     merge_forwarded_text(values, forwarded);
-    add_msi_log_option(values, work_folder);
+    add_msi_log_option(values, folder);
 }
 
 std::string installer_parameters(value_map& values) {
@@ -89,9 +79,9 @@ std::string executable_value(value_map& values, bool wow64) {
     return expand_values(values.subscript(wow64 ? "executable64" : "executable32"), values);
 }
 
-std::string installer_file(value_map& values, const std::string& work_folder, bool wow64) {
+std::string installer_file(value_map& values, const work_folder& folder, bool wow64) {
     const std::string executable = executable_value(values, wow64);
-    return executable.empty() ? std::string() : work_folder + executable;
+    return executable.empty() ? std::string() : folder.path() + executable;
 }
 
 }  // namespace stubra

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "package/value_map.hpp"
+#include "package/work_folder.hpp"
 
 namespace stubra {
 
@@ -12,7 +13,7 @@ namespace stubra {
 // replaces them: "source", the work folder without its trailing backslash,
 // and "commandline", the user's command line without its /V option
 // (split_command_line). Returns the /V option's value, the forwarded text.
-std::string seed_values(value_map& values, const std::string& work_folder,
+std::string seed_values(value_map& values, const work_folder& folder,
                         const std::string& command_line);
 
 // Puts the forwarded text into the /V option of "parameters" and the rest of
@@ -29,23 +30,18 @@ void merge_forwarded_text(value_map& values, const std::string& forwarded) noexc
 // Whether the package asks for the MSI log: "msilog" is exactly "ON".
 bool asks_for_msi_log(value_map& values);
 
-// The MSI log file: Plenta_msi.log.txt in the work folder's parent folder,
-// with one backslash also when that is a drive root.
-std::string msi_log_path(const std::string& work_folder);
-
 // When the package asks for the MSI log, puts the option /l*v \"<path>\"
-// (msi_log_path) into the /V option of "parameters" as merge_forwarded_text
+// (the work folder's msi_log_path) into the /V option of "parameters" as merge_forwarded_text
 // puts the forwarded text there. "parameters" stays as it was when anything
 // fails. Never throws.
-void add_msi_log_option(value_map& values, const std::string& work_folder) noexcept;
+void add_msi_log_option(value_map& values, const work_folder& folder) noexcept;
 
 // The parameters after the package was read: the forwarded text, without
 // its partner identity unless the package is marked VIRGIN=1
 // (strip_partner_identity), and the rest of the user's command line merged
 // into "parameters" (merge_forwarded_text), then the MSI log option added
 // (add_msi_log_option).
-void merge_into_parameters(value_map& values, std::string forwarded,
-                           const std::string& work_folder);
+void merge_into_parameters(value_map& values, std::string forwarded, const work_folder& folder);
 
 // The installer parameters: "parameters", expanded.
 std::string installer_parameters(value_map& values);
@@ -58,6 +54,6 @@ std::string executable_value(value_map& values, bool wow64);
 // without an executable value: the file would be the bare work folder, and
 // starting a folder opens it in the shell, elevated, so there is no file to
 // start then.
-std::string installer_file(value_map& values, const std::string& work_folder, bool wow64);
+std::string installer_file(value_map& values, const work_folder& folder, bool wow64);
 
 }  // namespace stubra

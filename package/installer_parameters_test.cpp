@@ -11,7 +11,7 @@ namespace stubra {
 namespace {
 
 // The work folder of the examples, whose parent C:\T gets the MSI log.
-constexpr const char* work_folder = "C:\\T\\ORVNT1\\";
+const work_folder folder("C:\\T\\ORVNT1\\");
 
 // A value of the map, or nullptr for a key the package did not set.
 void set_value(value_map& values, const char* key, const char* value) {
@@ -79,7 +79,7 @@ TEST_P(add_msi_log_option_table, adds_the_log_option_only_when_asked) {
     value_map values;
     set_value(values, "msilog", c.msilog);
     set_value(values, "parameters", c.parameters);
-    add_msi_log_option(values, work_folder);
+    add_msi_log_option(values, folder);
     EXPECT_EQ(values.subscript("parameters"), c.expected);
 }
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(add_msi_log_option, puts_the_log_into_the_parent_of_the_work_folder) {
     value_map values;
     values.subscript("msilog") = "ON";
-    add_msi_log_option(values, "D:\\Users\\u\\Temp\\ORVNT-7\\");
+    add_msi_log_option(values, work_folder("D:\\Users\\u\\Temp\\ORVNT-7\\"));
     EXPECT_EQ(values.subscript("parameters"),
               "/V\"/l*v \\\"D:\\Users\\u\\Temp\\Plenta_msi.log.txt\\\"\"");
 }
@@ -108,20 +108,21 @@ TEST(add_msi_log_option, puts_the_log_into_the_parent_of_the_work_folder) {
 TEST(add_msi_log_option, puts_the_log_into_a_drive_root_with_one_backslash) {
     value_map values;
     values.subscript("msilog") = "ON";
-    add_msi_log_option(values, "R:\\ORVNT-7\\");
+    add_msi_log_option(values, work_folder("R:\\ORVNT-7\\"));
     EXPECT_EQ(values.subscript("parameters"), "/V\"/l*v \\\"R:\\Plenta_msi.log.txt\\\"\"");
 }
 
 TEST(seed_values, sets_the_source_and_the_command_line_without_its_v_option) {
     value_map values;
-    EXPECT_EQ(seed_values(values, work_folder, "/S /V\"A=1\" /qn"), "A=1");
+    EXPECT_EQ(seed_values(values, folder, "/S /V\"A=1\" /qn"), "A=1");
     EXPECT_EQ(*values.find("source"), "C:\\T\\ORVNT1");
     EXPECT_EQ(*values.find("commandline"), "/S  /qn");
     EXPECT_EQ(values.size(), 2u);
 }
 
-// Steps 6 and 7 of the run on the worked example, with a partner identity
-// forwarded: whether it goes is decided on the package's "parameters".
+// The forwarded text and the parameters on the worked example, with a
+// partner identity forwarded: whether it goes is decided on the package's
+// "parameters".
 TEST(merge_into_parameters, strips_then_merges_then_adds_the_log_option) {
     struct row {
         const char* name;
@@ -140,20 +141,20 @@ TEST(merge_into_parameters, strips_then_merges_then_adds_the_log_option) {
         values.subscript("commandline") = "";
         values.subscript("parameters") = r.parameters;
         values.subscript("msilog") = "ON";
-        merge_into_parameters(values, "A=1 USER_PARTNER_IDENTITY=p1", work_folder);
+        merge_into_parameters(values, "A=1 USER_PARTNER_IDENTITY=p1", folder);
         EXPECT_EQ(values.subscript("parameters"), r.expected);
     }
 }
 
-// The whole of step 7 on the worked example: package parameters /s /V"/qn",
-// command line /V"A=1", and "msilog" "ON".
+// The merge and the MSI log option on the worked example: package
+// parameters /s /V"/qn", command line /V"A=1", and "msilog" "ON".
 TEST(installer_parameters, merge_then_log_option_on_the_worked_example) {
     value_map values;
     values.subscript("commandline") = "";
     values.subscript("parameters") = "/s /V\"/qn\"";
     values.subscript("msilog") = "ON";
     merge_forwarded_text(values, "A=1");
-    add_msi_log_option(values, work_folder);
+    add_msi_log_option(values, folder);
     EXPECT_EQ(installer_parameters(values),
               " /s /V\"/l*v \\\"C:\\T\\Plenta_msi.log.txt\\\" A=1 /qn\"");
 }
@@ -228,7 +229,7 @@ TEST_P(installer_file_table, puts_the_executable_behind_the_work_folder) {
     }
     values.subscript("executable64") = "setup64.exe";
     values.subscript("empty") = "";
-    EXPECT_EQ(installer_file(values, work_folder, false), GetParam().expected);
+    EXPECT_EQ(installer_file(values, folder, false), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,10 +4,10 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "package/test_recorded_languages.hpp"
 
 namespace stubra {
 
@@ -74,38 +74,7 @@ TEST(cut_brand_name, takes_the_name_as_written_after_its_field) {
     }
 }
 
-// A registry of recorded languages by key path, which notes every key it is
-// asked for. A key it does not hold has no value.
-class recorded_languages {
-  public:
-    explicit recorded_languages(std::map<std::wstring, std::string> codes)
-        : codes_(std::move(codes)) {}
-
-    registry_lookup lookup() {
-        return [this](const std::wstring& key_path,
-                      const std::wstring& value_name) -> std::optional<std::string> {
-            asked_.push_back(std::string(key_path.begin(), key_path.end()));
-            EXPECT_EQ(value_name, L"Lang");
-            const auto found = codes_.find(key_path);
-            if (found == codes_.end()) {
-                return std::nullopt;
-            }
-            if (found->second == "(throws)") {
-                throw std::runtime_error("the value is not text");
-            }
-            if (found->second == "(throws something else)") {
-                throw 1;
-            }
-            return found->second;
-        };
-    }
-
-    const std::vector<std::string>& asked() const { return asked_; }
-
-  private:
-    std::map<std::wstring, std::string> codes_;
-    std::vector<std::string> asked_;
-};
+using test_support::recorded_languages;
 
 const std::wstring plenta = L"SOFTWARE\\Kelvane\\Plenta\\Misc";
 const std::wstring orvanta = L"SOFTWARE\\Kelvane\\Orvanta\\Misc";

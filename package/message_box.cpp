@@ -24,14 +24,24 @@ void show_message(const message& shown) {
     show_message(shown.caption.c_str(), shown.text.c_str());
 }
 
-message invalid_archive_message() {
-    return {"Invalid Archive!",
-            "We are sorry, but your installation / update did not complete due to unexpected "
-            "download errors.\r\nPlease download full version of the program"};
+message dll_redirection_message(const std::string& own_file_name) {
+    return {"Unsafe installation folder",
+            "A file or folder named " + own_file_name +
+                ".local lies beside this program. Remove it and start the installation again."};
 }
 
-message spawn_failure_message() {
-    return {"ShellExecuteEx failed", "Unable to spawn process"};
+message already_running_message() {
+    return {"Already Running",
+            "Another installation is already running or in the process of starting up.\nPlease "
+            "wait until the other installation has completed before trying again."};
+}
+
+message temp_folder_failure_message() {
+    return {"GetTempPath failed", "Unable to get Temporary Directory"};
+}
+
+message work_folder_failure_message() {
+    return {"SetCurrentDirectory failed", "Unable to set Working Directory"};
 }
 
 message archive_open_failure(const std::string& package_path, std::uint32_t error) {
@@ -44,6 +54,24 @@ message archive_scan_failure(const std::string& package_path, std::uint32_t erro
 
 message file_extraction_failure(const std::string& path, std::uint32_t error) {
     return {"Failed to extract file!", file_failure_text(path, error)};
+}
+
+message invalid_archive_message() {
+    return {"Invalid Archive!",
+            "We are sorry, but your installation / update did not complete due to unexpected "
+            "download errors.\r\nPlease download full version of the program"};
+}
+
+message spawn_failure_message() {
+    return {"ShellExecuteEx failed", "Unable to spawn process"};
+}
+
+message wait_failure_message() {
+    return {"WaitForSingleObject failed", "Unable to wait for process"};
+}
+
+message exit_code_failure_message() {
+    return {"GetExitCodeProcess failed", "Unable to get process exit code"};
 }
 
 }  // namespace stubra

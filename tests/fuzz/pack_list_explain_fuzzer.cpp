@@ -9,16 +9,18 @@
 //   "package.accepted" are what the extraction decided, and each run exits
 //   with 0 exactly then, else with 1;
 // - each JSON document is ASCII and parses back; each text in it comes back
-//   as its bytes, and its "_text" twin as the characters of those bytes in
-//   UTF-8, or null when they are not UTF-8;
+//   as its bytes, and its "_text" twin as the characters of those bytes read
+//   as UTF-8, or null when they are not UTF-8;
 // - list's JSON holds the records its text shows, byte for byte, and both
 //   name the file as given, explain's JSON the command line as given.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "package/utf8_text.hpp"
@@ -88,6 +90,21 @@ bool ends_with(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The characters of the bytes read as UTF-8; nothing when they are not UTF-8.
+std::optional<std::u32string> utf8_characters(const std::string& bytes) {
+    std::u32string characters;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::optional<stubra::utf8_character> next = stubra::first_utf8_character(rest);
+        if (!next) {
+            return std::nullopt;
+        }
+        characters += next->code_point;
+        rest.remove_prefix(next->length);
+    }
+    return characters;
+}
+
 void check_twins(const json_value& bytes, const json_value& characters, const std::string& name);
 
 // Each member x with a member x_text beside it, and within every value.
@@ -119,8 +136,9 @@ void check_twins(const json_value& bytes, const json_value& characters, const st
         fuzz::fail("the JSON texts " + name + " and its twin differ");
     };
     if (bytes.is_null() || bytes.is_string()) {
-        const bool utf8 = bytes.is_string() && stubra::is_utf8(bytes.text());
-        if (utf8 ? !characters.is_string() || characters.characters() != bytes.text()
+        const std::optional<std::u32string> utf8 =
+            bytes.is_string() ? utf8_characters(bytes.text()) : std::nullopt;
+        if (utf8 ? !characters.is_string() || characters.characters() != *utf8
                  : !characters.is_null()) {
             mismatch();
         }

@@ -159,7 +159,7 @@ class json_parser {
     // text() refuses it.
     struct parsed_string {
         std::string bytes;
-        std::string characters;
+        std::u32string characters;
         bool beyond_a_byte = false;
     };
 
@@ -174,7 +174,7 @@ class json_parser {
             } else {
                 parsed.bytes += static_cast<char>(code);
             }
-            append_utf8(parsed.characters, code);
+            parsed.characters += code;
         }
         if (at_ == text_.size()) {
             fail("an unclosed text");
@@ -258,24 +258,6 @@ class json_parser {
         return -1;
     }
 
-    static void append_utf8(std::string& out, char32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     const std::string& text_;
     std::size_t at_ = 0;
 };
@@ -294,7 +276,7 @@ std::int64_t json_value::number() const {
     return number_;
 }
 
-const std::string& json_value::characters() const {
+const std::u32string& json_value::characters() const {
     if (type_ != kind::string) {
         throw wrong_kind("a text");
     }

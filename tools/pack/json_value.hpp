@@ -1,8 +1,8 @@
 // Reads the JSON documents the packer writes (stubra-pack --json), for the
 // tests and the fuzzers that check them. Texts come back as the bytes they
-// stand for, one byte per code point below 256, and as their characters in
-// UTF-8: the characters of the "_text" members may lie beyond a byte, and
-// such texts hold no bytes.
+// stand for, one byte per code point below 256, and as their characters: the
+// characters of the "_text" members may lie beyond a byte, and such texts
+// hold no bytes.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ class json_value {
     std::int64_t number() const;
     // Throws for a text with a code point beyond a byte.
     const std::string& text() const;
-    // The text's characters in UTF-8, whatever their code points.
-    const std::string& characters() const;
+    // The text's characters, whatever their code points.
+    const std::u32string& characters() const;
     std::size_t size() const;                                     // of an array
     const json_value& operator[](std::size_t index) const;        // an array's element
     const json_value& operator[](const std::string& name) const;  // an object's member
@@ -45,7 +45,7 @@ class json_value {
     bool boolean_ = false;
     std::int64_t number_ = 0;
     std::string text_;
-    std::string characters_;
+    std::u32string characters_;
     bool beyond_a_byte_ = false;
     std::vector<json_value> elements_;  // array elements, or object member values
     std::vector<std::string> names_;    // object member names, beside their values

@@ -27,7 +27,7 @@ struct text_case {
     const char* name;
     std::string bytes;
     // The characters "_text" holds; nothing for bytes that are not UTF-8.
-    std::optional<std::string> characters;
+    std::optional<std::u32string> characters;
 };
 
 void PrintTo(const text_case& row, std::ostream* out) {
@@ -48,7 +48,7 @@ TEST_P(json_value_text_table, reads_back_the_bytes_and_the_characters_the_writer
     EXPECT_EQ(document["name"].text(), GetParam().bytes);
     const json_value& characters = document["name_text"];
     if (GetParam().characters) {
-        EXPECT_EQ(characters.characters(), *GetParam().characters);
+        EXPECT_TRUE(characters.characters() == *GetParam().characters);
     } else {
         EXPECT_TRUE(characters.is_null());
     }
@@ -56,19 +56,20 @@ TEST_P(json_value_text_table, reads_back_the_bytes_and_the_characters_the_writer
 
 INSTANTIATE_TEST_SUITE_P(
     rows, json_value_text_table,
-    testing::Values(text_case{"empty", "", ""}, text_case{"every_byte", every_byte(), std::nullopt},
+    testing::Values(text_case{"empty", "", U""},
+                    text_case{"every_byte", every_byte(), std::nullopt},
                     text_case{"quotes_backslashes_and_controls", "/V\"A=\\\"b\\\"\"\r\n\t\x01",
-                              "/V\"A=\\\"b\\\"\"\r\n\t\x01"},
-                    text_case{"french", "Soci\xC3\xA9t\xC3\xA9", "Soci\xC3\xA9t\xC3\xA9"},
-                    text_case{"cjk", "\xE5\xAE\x89\xE8\xA3\x85", "\xE5\xAE\x89\xE8\xA3\x85"},
-                    text_case{"beyond_the_basic_plane", "a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80z"},
+                              U"/V\"A=\\\"b\\\"\"\r\n\t\x01"},
+                    text_case{"french", "Soci\xC3\xA9t\xC3\xA9", U"Soci\u00e9t\u00e9"},
+                    text_case{"cjk", "\xE5\xAE\x89\xE8\xA3\x85", U"\u5b89\u88c5"},
+                    text_case{"beyond_the_basic_plane", "a\xF0\x9F\x98\x80z", U"a\U0001F600z"},
                     text_case{"western_code_page", "caf\xE9", std::nullopt}),
     test_support::row_name());
 
 TEST(json_value, refuses_the_bytes_of_a_text_with_characters_beyond_a_byte) {
     const json_value text = json_value::parse(R"("\u0414\ud83d\ude00")");
 
-    EXPECT_EQ(text.characters(), "\xD0\x94\xF0\x9F\x98\x80");
+    EXPECT_TRUE(text.characters() == U"\u0414\U0001F600");
     EXPECT_THROW(text.text(), std::runtime_error);
 }
 

@@ -57,8 +57,8 @@ quiet_of() {
 summary_of() {
   local log=$1
   local runs rate cov corpus
-  runs=$(sed -n 's/^stat::number_of_executed_units: //p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: //p' "$log" | tail -1)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   corpus=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   echo "${runs:-?} executions, ${rate:-?} per second, coverage ${cov:-?}, ${corpus:-?} inputs in the corpus"

@@ -41,12 +41,16 @@ std::string narrow(const std::wstring& text) {
     return varnel::unicode::to_narrow(text, CP_ACP, false);
 }
 
-// Whether the brand lies in the parameters behind one of the brand fields.
-bool lies_behind_a_field(const std::string& parameters, const std::string& brand) {
+// Whether the brand of a key lies in the parameters behind one of the brand
+// fields. Brands go into keys as the ANSI code page reads them, so the text
+// behind the field is read so too: where the code page is UTF-8, a byte
+// that is not stands as U+FFFD in both.
+bool lies_behind_a_field(const std::string& parameters, const std::wstring& brand) {
     for (const std::string field : {"OLD_BRAND_NAME=", "USER_BRAND_NAME="}) {
         const std::size_t found = parameters.find(field);
         if (found != std::string::npos &&
-            parameters.find(brand, found + field.size()) != std::string::npos) {
+            varnel::unicode::to_wide(parameters.substr(found + field.size()), CP_ACP).find(brand) !=
+                std::wstring::npos) {
             return true;
         }
     }
@@ -106,7 +110,7 @@ class registry_answers {
             brand_key ? key.substr(brand_key_front.size(),
                                    key.size() - brand_key_front.size() - brand_key_back.size())
                       : std::wstring();
-        if (!brand_key || !lies_behind_a_field(parameters_, narrow(brand))) {
+        if (!brand_key || !lies_behind_a_field(parameters_, brand)) {
             fuzz::fail("a lookup under " + quoted(narrow(key)) + " for the parameters " +
                        quoted(parameters_));
         }

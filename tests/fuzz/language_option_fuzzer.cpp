@@ -6,8 +6,9 @@
 // every lookup past the answers, finds nothing.
 //
 // Checks, each failing by abort:
-// - each brand name cut out, and each brand a lookup asks for, lies in the
-//   parameters behind its field: nothing is read past the text;
+// - each brand name cut out lies in the parameters behind its field, and
+//   each brand a lookup asks for is one of them: nothing is read past the
+//   text;
 // - every lookup asks for the value "Lang", at most four of them;
 // - parameters that hold "/L" come back unchanged; others get at most one
 //   option in front, "/L", the LCID of the first code a lookup gave, and a
@@ -41,17 +42,18 @@ std::string narrow(const std::wstring& text) {
     return varnel::unicode::to_narrow(text, CP_ACP, false);
 }
 
-// Whether the brand of a key lies in the parameters behind one of the brand
-// fields. Brands go into keys as the ANSI code page reads them, so the text
-// behind the field is read so too: where the code page is UTF-8, a byte
-// that is not stands as U+FFFD in both.
-bool lies_behind_a_field(const std::string& parameters, const std::wstring& brand) {
+// Whether the brand of a key is one cut out of the parameters (which
+// check_cut finds in the text), as the ANSI code page reads it.
+bool is_a_cut_brand(const std::string& parameters, const std::wstring& brand) {
     for (const std::string field : {"OLD_BRAND_NAME=", "USER_BRAND_NAME="}) {
-        const std::size_t found = parameters.find(field);
-        if (found != std::string::npos &&
-            varnel::unicode::to_wide(parameters.substr(found + field.size()), CP_ACP).find(brand) !=
-                std::wstring::npos) {
-            return true;
+        const std::optional<std::string> cut = stubra::cut_brand_name(parameters, field);
+        try {
+            if (cut && varnel::unicode::to_wide(*cut, CP_ACP) == brand) {
+                return true;
+            }
+        } catch (const varnel::unicode::generic&) {
+            // A brand the code page cannot read names no key: the other
+            // field's may.
         }
     }
     return false;
@@ -110,7 +112,7 @@ class registry_answers {
             brand_key ? key.substr(brand_key_front.size(),
                                    key.size() - brand_key_front.size() - brand_key_back.size())
                       : std::wstring();
-        if (!brand_key || !lies_behind_a_field(parameters_, brand)) {
+        if (!brand_key || !is_a_cut_brand(parameters_, brand)) {
             fuzz::fail("a lookup under " + quoted(narrow(key)) + " for the parameters " +
                        quoted(parameters_));
         }

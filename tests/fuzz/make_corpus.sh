@@ -95,6 +95,7 @@ texts language-option/own-brand ' /S /V""' =DE
 texts language-option/own-brand-second-key ' /S' '' =RU
 texts language-option/old-brand 'OLD_BRAND_NAME=Acme /S' =FR
 texts language-option/brand-not-utf8 "$(printf 'OLD_BRAND_NAME=Caf\xe9 /S')" =FR
+texts language-option/escape-cut-inside-a-character 'OLD_BRAND_NAME=\ಆBrand /S' =FR
 texts language-option/escaped-brands 'OLD_BRAND_NAME=\"My Brand\" USER_BRAND_NAME=Kelvane' ! '' =de =HR
 texts language-option/other-user-brand 'USER_BRAND_NAME=Other /S' =EN-US
 texts language-option/already-there '/L1031 OLD_BRAND_NAME=Acme' =DE =FR

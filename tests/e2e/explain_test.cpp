@@ -16,18 +16,19 @@
 #include <vector>
 
 #include "tests/e2e/installer_report.hpp"
-#include "tests/e2e/json_value.hpp"
 #include "tests/e2e/process.hpp"
 #include "tests/e2e/run_scenario.hpp"
 #include "tests/e2e/scenario.hpp"
 #include "tests/e2e/target.hpp"
 #include "tests/e2e/text_pattern.hpp"
+#include "tools/pack/json_value.hpp"
 
 namespace e2e {
 
 namespace {
 
 namespace stdfs = std::filesystem;
+using stubra::json_value;
 
 // The width of Windows as the stub sees it: only a 32-bit stub on 64-bit
 // Windows runs under WoW64 and takes executable64.

@@ -1,8 +1,8 @@
-#include "tests/e2e/json_value.hpp"
+#include "tools/pack/json_value.hpp"
 
 #include <stdexcept>
 
-namespace e2e {
+namespace stubra {
 
 namespace {
 
@@ -72,6 +72,7 @@ class json_parser {
             value.type_ = json_value::kind::string;
             const parsed_string parsed = string();
             value.text_ = parsed.bytes;
+            value.characters_ = parsed.characters;
             value.beyond_a_byte_ = parsed.beyond_a_byte;
         } else if (take_word("null")) {
             value.type_ = json_value::kind::null;
@@ -145,14 +146,20 @@ class json_parser {
         if (at_ == start || text_[at_ - 1] == '-') {
             fail("no value");
         }
-        return std::stoll(text_.substr(start, at_ - start));
+        try {
+            return std::stoll(text_.substr(start, at_ - start));
+        } catch (const std::out_of_range&) {
+            fail("a number beyond 64 bits");
+        }
     }
 
-    // A text, one byte per code point below 256. The packer writes the
-    // characters of its texts too, in the "_text" members, whose code points
-    // may lie beyond a byte: such a text is marked, and text() refuses it.
+    // A text, one byte per code point below 256, and its characters. The
+    // packer writes the characters of its texts too, in the "_text" members,
+    // whose code points may lie beyond a byte: such a text is marked, and
+    // text() refuses it.
     struct parsed_string {
         std::string bytes;
+        std::u32string characters;
         bool beyond_a_byte = false;
     };
 
@@ -161,12 +168,13 @@ class json_parser {
         parsed_string parsed;
         while (at_ < text_.size() && text_[at_] != '"') {
             const char c = text_[at_++];
-            const unsigned long code = c == '\\' ? escaped() : static_cast<unsigned char>(c);
+            const char32_t code = c == '\\' ? escaped() : static_cast<unsigned char>(c);
             if (code > 0xFF) {
                 parsed.beyond_a_byte = true;
             } else {
                 parsed.bytes += static_cast<char>(code);
             }
+            parsed.characters += code;
         }
         if (at_ == text_.size()) {
             fail("an unclosed text");
@@ -175,8 +183,8 @@ class json_parser {
         return parsed;
     }
 
-    // The code point an escape stands for.
-    unsigned long escaped() {
+    // The code point an escape stands for; a surrogate pair stands for one.
+    char32_t escaped() {
         if (at_ == text_.size()) {
             fail("an escape cut off");
         }
@@ -196,17 +204,58 @@ class json_parser {
                 return '\r';
             case 't':
                 return '\t';
-            case 'u': {
-                if (at_ + 4 > text_.size()) {
-                    fail("an escape cut off");
-                }
-                const unsigned long code = std::stoul(text_.substr(at_, 4), nullptr, 16);
-                at_ += 4;
-                return code;
-            }
+            case 'u':
+                return code_point();
             default:
                 fail(std::string("an unknown escape \\") + c);
         }
+    }
+
+    // Behind "\\u": a code point, or the high half of a surrogate pair with
+    // its low half in the next escape.
+    char32_t code_point() {
+        const char32_t unit = hex_unit();
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            fail("a low surrogate without its high half");
+        }
+        if (unit < 0xD800 || unit > 0xDBFF) {
+            return unit;
+        }
+        if (text_.compare(at_, 2, "\\u") != 0) {
+            fail("a high surrogate without its low half");
+        }
+        at_ += 2;
+        const char32_t low = hex_unit();
+        if (low < 0xDC00 || low > 0xDFFF) {
+            fail("a high surrogate without its low half");
+        }
+        return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    }
+
+    // Four hexadecimal digits.
+    char32_t hex_unit() {
+        char32_t unit = 0;
+        for (int i = 0; i < 4; ++i, ++at_) {
+            const int digit = at_ < text_.size() ? hex_digit(text_[at_]) : -1;
+            if (digit < 0) {
+                fail("an escape without its four hexadecimal digits");
+            }
+            unit = unit * 16 + static_cast<char32_t>(digit);
+        }
+        return unit;
+    }
+
+    static int hex_digit(char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
     }
 
     const std::string& text_;
@@ -225,6 +274,13 @@ std::int64_t json_value::number() const {
         throw wrong_kind("a number");
     }
     return number_;
+}
+
+const std::u32string& json_value::characters() const {
+    if (type_ != kind::string) {
+        throw wrong_kind("a text");
+    }
+    return characters_;
 }
 
 const std::string& json_value::text() const {
@@ -263,8 +319,15 @@ const json_value& json_value::operator[](const std::string& name) const {
     throw std::runtime_error("the JSON object has no member \"" + name + "\"");
 }
 
+const std::vector<std::string>& json_value::member_names() const {
+    if (type_ != kind::object) {
+        throw wrong_kind("an object");
+    }
+    return names_;
+}
+
 json_value json_value::parse(const std::string& text) {
     return json_parser(text).document();
 }
 
-}  // namespace e2e
+}  // namespace stubra

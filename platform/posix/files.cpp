@@ -292,7 +292,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
     if (lpOverlapped != nullptr) {
-        return write_request(file->fd(), lpBuffer, nNumberOfBytesToWrite, *lpOverlapped);
+        return write_request(file, lpBuffer, nNumberOfBytesToWrite, *lpOverlapped);
     }
     const auto* bytes = static_cast<const char*>(lpBuffer);
     DWORD done = 0;

@@ -7,6 +7,9 @@
 ;
 ;   makensis -V2 -DTARGET=amd64-unicode|x86-unicode -DINSTALLER=setup.exe
 ;            -DPAYLOAD=payload.bin -DOUTPUT=peer.exe bench/nsis_peer.nsi
+;
+; With -DPAYLOAD_FOLDER=folder in place of -DPAYLOAD, every file of that
+; folder goes in under its own name instead of the one payload.
 
 Target ${TARGET}
 Name "Stubra bench peer"
@@ -25,7 +28,11 @@ Section
     CreateDirectory $0
     SetOutPath $0
     File "/oname=setup.exe" "${INSTALLER}"
-    File "/oname=payload.bin" "${PAYLOAD}"
+    !ifdef PAYLOAD_FOLDER
+        File "${PAYLOAD_FOLDER}/*"
+    !else
+        File "/oname=payload.bin" "${PAYLOAD}"
+    !endif
     ; The installer runs in %TEMP%, where stubra.exe starts it too; the folder
     ; can then go.
     SetOutPath $TEMP

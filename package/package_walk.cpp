@@ -27,7 +27,7 @@ platform::kernel_handle open_package(const std::string& package_path) {
 class record_walk {
   public:
     record_walk(HANDLE file, std::uint64_t marker_chunk_end, package_visitor& visitor)
-        : file_(file), visitor_(visitor) {
+        : reader_(file, marker_chunk_end), visitor_(visitor) {
         result_.chunk_end = marker_chunk_end;
     }
 
@@ -105,23 +105,23 @@ class record_walk {
         return read(chunk_role::tag, [&](const trailer_fields& trailer, bool& verified) {
             size = trailer.length;
             if (trailer.length <= block_size) {
-                return read_payload(file_, trailer, tag, verified);
+                return reader_.read_payload(trailer, tag, verified);
             }
             discarding_sink unused;
-            return read_payload(file_, trailer, unused, verified);
+            return reader_.read_payload(trailer, unused, verified);
         });
     }
 
     bool read_whole(std::string& payload, chunk_role role) {
         return read(role, [&](const trailer_fields& trailer, bool& verified) {
-            return read_payload(file_, trailer, payload, verified);
+            return reader_.read_payload(trailer, payload, verified);
         });
     }
 
     bool read_in_blocks(payload_sink& sink, std::uint32_t& size, chunk_role role) {
         return read(role, [&](const trailer_fields& trailer, bool& verified) {
             size = trailer.length;
-            return read_payload(file_, trailer, sink, verified);
+            return reader_.read_payload(trailer, sink, verified);
         });
     }
 
@@ -131,7 +131,7 @@ class record_walk {
     template <typename ReadPayload>
     bool read(chunk_role role, ReadPayload read_payload_of) {
         bool verified = true;
-        const std::optional<trailer_fields> trailer = read_trailer(file_);
+        const std::optional<trailer_fields> trailer = reader_.read_trailer();
         if (trailer && read_payload_of(*trailer, verified)) {
             result_.chunk_end -= std::uint64_t{trailer->length} + trailer_size;
             return true;
@@ -149,7 +149,7 @@ class record_walk {
         return false;
     }
 
-    HANDLE file_;
+    chunk_reader reader_;
     package_visitor& visitor_;
     bool valid_ = false;
     walk_result result_;
@@ -167,13 +167,9 @@ walk_result walk_package(const std::string& package_path, package_visitor& visit
     if (!window) {
         return walk_result{walk_end::no_marker, false, GetLastError(), 0, chunk_role::tag};
     }
-    // Past the length field and digest of the marker chunk, to its end. Not
-    // examined: a failed move shows in the first chunk read.
+    // Past the length field and digest of the marker chunk, to its end.
     const std::uint64_t marker_chunk_end =
         std::uint64_t{*window} + marker_tag.size() + trailer_size;
-    LONG high = static_cast<LONG>(marker_chunk_end >> 32);
-    SetFilePointer(file.get(), static_cast<LONG>(marker_chunk_end & 0xFFFFFFFFu), &high,
-                   FILE_BEGIN);
     return record_walk(file.get(), marker_chunk_end, visitor).run();
 }
 

@@ -1,18 +1,28 @@
-// Reading one chunk from its end: its trailer, then its payload, verified
-// against the digest in the trailer. A payload is read whole when the reader
-// needs it as text (tags, keys, values, file names), or in blocks when it only
-// passes through (file content): then no more than two blocks of it are held
-// at any time, whatever its length.
+// Reading chunks from their ends towards the start of a file: each chunk's
+// trailer, then its payload, verified against the digest in the trailer. A
+// payload is read whole when the reader needs it as text (tags, keys, values,
+// file names), or in blocks when it only passes through (file content): then
+// no more than two blocks of it are held at any time, whatever its length.
+//
+// Records are small next to the reads a file system serves at once: a tag, a
+// key and a file name take a few dozen bytes, and many packages carry many
+// small files. So the reader reads the bytes in front of its position a
+// window at a time, one move and one read for many chunks, and takes
+// trailers and payloads of up to a window from there. Longer payloads are
+// read from the file, in blocks or whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32.hpp"
 
 namespace stubra {
+
+class md5;
 
 // The block a long payload is read, hashed and handed on in: 1 MiB. Large
 // enough that the calls per block (a read, a write request, a wait) cost
@@ -22,6 +32,11 @@ namespace stubra {
 // a small part of what a 32-bit process can hold. A multiple of 64 bytes, so
 // MD5 hashes every block straight from its buffer.
 inline constexpr std::size_t block_size = std::size_t{1} << 20;
+
+// The bytes in front of the position that one read brings in: 256 KiB, the
+// records of a few dozen small files, and a small part of the memory the
+// blocks of a long payload take.
+inline constexpr std::size_t window_size = std::size_t{256} << 10;
 
 // Takes a payload read in blocks, one block after the other in file order,
 // before its digest is checked.
@@ -52,26 +67,50 @@ struct trailer_fields {
     std::string digest;
 };
 
-// Reads the trailer of the chunk that ends at the file's current position and
-// moves to the start of its payload. Nothing when a move or a read fails; the
-// position is then undefined.
-std::optional<trailer_fields> read_trailer(HANDLE file);
+class chunk_reader {
+  public:
+    // Reads the chunks that end at position and before it; the file's own
+    // position is not used.
+    chunk_reader(HANDLE file, std::uint64_t position);
 
-// Reads the payload that starts at the current position whole into payload,
-// with one read call, and verifies it against the trailer. True when it
-// verified; the position is then the chunk's start, the end of the chunk
-// stored before it. A digest mismatch clears valid and gives false. A move or
-// read that fails gives false and leaves valid as it was; the position is
-// then undefined.
-bool read_payload(HANDLE file, const trailer_fields& trailer, std::string& payload, bool& valid);
+    // Where the next chunk to read ends.
+    std::uint64_t position() const { return position_; }
 
-// The same, reading the payload in blocks of at most block_size bytes, each
-// hashed and handed to sink; a read that delivers less than a block asked for
-// fails. The sink has drained when this returns, whatever the result.
-bool read_payload(HANDLE file, const trailer_fields& trailer, payload_sink& sink, bool& valid);
+    // Reads the trailer of the chunk that ends at the position and moves to
+    // the end of its payload. Nothing when the trailer cannot be read, or
+    // when its length leads before the start of the file or beyond the
+    // format's longest payload; the position is then undefined.
+    std::optional<trailer_fields> read_trailer();
 
-// The trailer and the whole payload of the chunk that ends at the current
-// position, with read_payload's result.
-bool read_chunk(HANDLE file, std::string& payload, bool& valid);
+    // Reads the payload that ends at the position whole into payload and
+    // verifies it against the trailer. True when it verified; the position
+    // is then the chunk's start, the end of the chunk stored before it. A
+    // digest mismatch clears valid and gives false. A read that fails gives
+    // false and leaves valid as it was; the position is then undefined.
+    bool read_payload(const trailer_fields& trailer, std::string& payload, bool& valid);
+
+    // The same, handing the payload to sink: a payload of up to a window as
+    // one block, a longer one in blocks of at most block_size bytes, each
+    // hashed before it is handed over. The sink has drained when this
+    // returns, whatever the result.
+    bool read_payload(const trailer_fields& trailer, payload_sink& sink, bool& valid);
+
+    // The trailer and the whole payload of the chunk that ends at the
+    // position, with read_payload's result.
+    bool read_chunk(std::string& payload, bool& valid);
+
+  private:
+    const char* bytes_before(std::uint64_t end, std::size_t count);
+    bool move_to(std::uint64_t offset);
+    bool read_next(char* buffer, std::size_t count);
+    bool read_at(std::uint64_t offset, char* buffer, std::size_t count);
+    bool read_window_block(std::uint32_t length, md5& digest, payload_sink& sink);
+    bool read_blocks(std::uint32_t length, md5& digest, payload_sink& sink);
+
+    HANDLE file_;
+    std::uint64_t position_;
+    std::vector<char> window_;
+    std::uint64_t window_start_ = 0;  // the file offset of window_'s first byte
+};
 
 }  // namespace stubra

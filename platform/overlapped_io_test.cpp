@@ -34,6 +34,7 @@ class overlapped_file {
     HANDLE event() const { return event_.get(); }
 
     // Starts writing bytes at offset; false when the request did not start.
+    // The bytes must stay until the request is finished.
     bool start(const std::string& bytes, std::uint64_t offset) {
         request_ = OVERLAPPED{};
         request_.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
@@ -68,9 +69,11 @@ TEST(overlapped_write, writes_at_the_offset_its_overlapped_gives) {
     overlapped_file file(create_overlapped(path));
     ASSERT_TRUE(file.is_valid()) << "error " << GetLastError();
 
-    ASSERT_TRUE(file.start("world", 6)) << "error " << GetLastError();
+    const std::string world = "world";
+    const std::string hello = "hello ";
+    ASSERT_TRUE(file.start(world, 6)) << "error " << GetLastError();
     EXPECT_EQ(file.finish(), 5);
-    ASSERT_TRUE(file.start("hello ", 0)) << "error " << GetLastError();
+    ASSERT_TRUE(file.start(hello, 0)) << "error " << GetLastError();
     EXPECT_EQ(file.finish(), 6);
     ASSERT_TRUE(file.close());
 
@@ -84,7 +87,8 @@ TEST(overlapped_write, signals_its_event_once_done) {
     EXPECT_EQ(WaitForSingleObject(file.event(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "an event made without its initial state set starts unsignalled";
 
-    ASSERT_TRUE(file.start(std::string(4096, 'x'), 0)) << "error " << GetLastError();
+    const std::string content(4096, 'x');
+    ASSERT_TRUE(file.start(content, 0)) << "error " << GetLastError();
     EXPECT_EQ(WaitForSingleObject(file.event(), INFINITE), WAIT_OBJECT_0);
 
     EXPECT_EQ(file.finish(FALSE), 4096) << "a request whose event is signalled is done";

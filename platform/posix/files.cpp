@@ -279,7 +279,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
     if (lpOverlapped != nullptr) {
-        return write_request(file->fd(), lpBuffer, nNumberOfBytesToWrite, *lpOverlapped);
+        return write_request(file, lpBuffer, nNumberOfBytesToWrite, *lpOverlapped);
     }
     const transfer written = write_all(file->fd(), lpBuffer, nNumberOfBytesToWrite);
     if (lpNumberOfBytesWritten != nullptr) {

@@ -1,14 +1,21 @@
-// Overlapped writes: requests carried out at once and reported as queued,
-// and their outcome.
+// Overlapped writes: requests carried out in order by one thread of the
+// layer, and their outcome.
 #include "platform/posix/overlapped_io.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/event_object.hpp"
 #include "platform/posix/file_object.hpp"
 #include "platform/posix/last_error.hpp"
@@ -34,33 +41,121 @@ struct write_outcome {
 
 // Writes all count bytes at offset, or as many as it can before a failure.
 write_outcome write_at(int fd, const char* bytes, DWORD count, std::uint64_t offset) {
-    write_outcome outcome;
-    while (outcome.written < count) {
-        const std::uint64_t position = offset + outcome.written;
-        if (position > static_cast<std::uint64_t>(INT64_MAX)) {
-            outcome.error = ERROR_INVALID_PARAMETER;
-            break;
-        }
-        const ssize_t result = ::pwrite(fd, bytes + outcome.written, count - outcome.written,
-                                        static_cast<off_t>(position));
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            // A regular file takes at least one byte of every write it does
-            // not refuse; one that takes none has no room left.
-            outcome.error = result < 0 ? error_from_errno(errno) : ERROR_DISK_FULL;
-            break;
-        }
-        outcome.written += static_cast<DWORD>(result);
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) - count) {
+        return {0, ERROR_INVALID_PARAMETER};
     }
-    return outcome;
+    const transfer written = write_all_at(fd, bytes, count, static_cast<off_t>(offset));
+    return {static_cast<DWORD>(written.done),
+            written.error == 0 ? ERROR_SUCCESS : error_from_errno(written.error)};
+}
+
+// A request on its way: what it writes where, and whom it tells. The file
+// and the event stay alive with it, whatever the caller closes meanwhile.
+struct queued_write {
+    std::shared_ptr<file_object> file;
+    const char* bytes;
+    DWORD count;
+    std::uint64_t offset;
+    OVERLAPPED* request;
+    std::shared_ptr<event_object> event;
+};
+
+// The thread that carries the requests out, in the order they came. Every
+// request's Internal and InternalHigh are written and read under mutex_.
+class write_queue {
+  public:
+    // False when no thread could be started for the request: the system is
+    // out of threads or memory, which the caller hears as
+    // ERROR_NOT_ENOUGH_MEMORY, as Windows answers a request it cannot queue.
+    bool submit(queued_write write) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !ending_; });
+        if (!worker_.joinable()) {
+            try {
+                worker_ = std::thread(&write_queue::run, this);
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        write.request->Internal = ERROR_IO_PENDING;
+        queue_.push_back(std::move(write));
+        changed_.notify_all();
+        return true;
+    }
+
+    // The request's outcome once it is done; nothing while it is in flight
+    // and wait is false.
+    bool outcome(const OVERLAPPED& request, bool wait, write_outcome& outcome) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto done = [&request] { return request.Internal != ERROR_IO_PENDING; };
+        if (wait) {
+            changed_.wait(lock, done);
+        } else if (!done()) {
+            return false;
+        }
+        outcome.error = static_cast<DWORD>(request.Internal);
+        outcome.written = static_cast<DWORD>(request.InternalHigh);
+        return true;
+    }
+
+    void end() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!worker_.joinable()) {
+            return;
+        }
+        ending_ = true;
+        changed_.notify_all();
+        lock.unlock();
+        worker_.join();
+        lock.lock();
+        worker_ = std::thread();
+        ending_ = false;
+        changed_.notify_all();
+    }
+
+  private:
+    // Takes the requests one at a time, until the queue is empty and the
+    // thread is to end.
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                return;
+            }
+            queued_write write = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const write_outcome outcome =
+                write_at(write.file->fd(), write.bytes, write.count, write.offset);
+            lock.lock();
+            write.request->Internal = outcome.error;
+            write.request->InternalHigh = outcome.written;
+            changed_.notify_all();
+            if (write.event != nullptr) {
+                write.event->set();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<queued_write> queue_;
+    std::thread worker_;
+    bool ending_ = false;
+};
+
+// Never destroyed: a process may end with its thread waiting for work.
+write_queue& writes() {
+    static write_queue* const queue = new write_queue;
+    return *queue;
 }
 
 }  // namespace
 
-BOOL write_request(int fd, const void* bytes, DWORD count, OVERLAPPED& request) {
-    if (!has_write_access(fd)) {
+BOOL write_request(std::shared_ptr<file_object> file, const void* bytes, DWORD count,
+                   OVERLAPPED& request) {
+    if (!has_write_access(file->fd())) {
         return fail(ERROR_ACCESS_DENIED, FALSE);
     }
     std::shared_ptr<event_object> event;
@@ -71,34 +166,36 @@ BOOL write_request(int fd, const void* bytes, DWORD count, OVERLAPPED& request) 
         }
         event->reset();
     }
-    const write_outcome outcome =
-        write_at(fd, static_cast<const char*>(bytes), count, offset_of(request));
-    request.Internal = outcome.error;
-    request.InternalHigh = outcome.written;
-    if (event != nullptr) {
-        event->set();
+    const std::uint64_t offset = offset_of(request);
+    if (!writes().submit({std::move(file), static_cast<const char*>(bytes), count, offset, &request,
+                          std::move(event)})) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
     return fail(ERROR_IO_PENDING, FALSE);
 }
 
+void end_overlapped_writes() {
+    writes().end();
+}
+
 }  // namespace win32_posix
 
-// Every request is done by the time WriteFile returns, so there is never
-// anything to wait for, whatever bWait says.
 BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,
                                 LPDWORD lpNumberOfBytesTransferred, BOOL bWait) {
     using namespace win32_posix;
-    static_cast<void>(bWait);
     if (find_file(hFile) == nullptr) {
         return fail(ERROR_INVALID_HANDLE, FALSE);
     }
     if (lpOverlapped == nullptr || lpNumberOfBytesTransferred == nullptr) {
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    *lpNumberOfBytesTransferred = static_cast<DWORD>(lpOverlapped->InternalHigh);
-    const auto error = static_cast<DWORD>(lpOverlapped->Internal);
-    if (error != ERROR_SUCCESS) {
-        return fail(error, FALSE);
+    write_outcome outcome;
+    if (!writes().outcome(*lpOverlapped, bWait != FALSE, outcome)) {
+        return fail(ERROR_IO_INCOMPLETE, FALSE);
+    }
+    *lpNumberOfBytesTransferred = outcome.written;
+    if (outcome.error != ERROR_SUCCESS) {
+        return fail(outcome.error, FALSE);
     }
     return TRUE;
 }

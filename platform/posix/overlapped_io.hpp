@@ -9,23 +9,32 @@
 // starts and signalled when it is done, and GetOverlappedResult hands out its
 // outcome, waiting for it first when asked to.
 //
-// Here every request is carried out at once, inside WriteFile, with positioned
-// writes (pwrite): no thread and no kernel queue takes part, so a process
-// keeps the threads it has. WriteFile still reports the request as Windows
-// reports one it queued, FALSE with ERROR_IO_PENDING, so that callers take the
-// same path as there: the event is signalled by the time WriteFile returns,
-// and GetOverlappedResult returns the outcome at once, waiting or not. A
-// write that fails on the way (a full disk) is reported that way too, by
-// GetOverlappedResult. What Windows refuses before a request starts fails at
-// once: a handle without write access (ERROR_ACCESS_DENIED), a request
-// without an OVERLAPPED on such a handle or with one on another handle
-// (ERROR_INVALID_PARAMETER), an event that is no event of this process
+// Here one thread of the layer carries the requests out, one after the other
+// in the order they were made, with positioned writes (pwrite): WriteFile
+// hands the request over and returns FALSE with ERROR_IO_PENDING, as Windows
+// does for a request it queued, and the caller goes on while the bytes are
+// written. The thread resets nothing the caller sees: WriteFile resets the
+// request's event, the thread signals it once the request is done, and
+// GetOverlappedResult hands out the outcome, waiting for it when asked to.
+// A write that fails on the way (a full disk) is reported that way too, by
+// GetOverlappedResult. The thread is started by the first request and ended,
+// once every request has been carried out, before the layer starts a process
+// (processes.hpp): a child is forked from a process with no write in flight
+// and no thread of the layer's own. What Windows refuses before a request
+// starts fails at once: a handle without write access (ERROR_ACCESS_DENIED),
+// a request without an OVERLAPPED on such a handle or with one on another
+// handle (ERROR_INVALID_PARAMETER), an event that is no event of this process
 // (ERROR_INVALID_HANDLE). ReadFile takes no OVERLAPPED here: nothing reads
 // that way.
 //
-// Internal holds the request's Win32 error code (ERROR_SUCCESS when it
-// succeeded; Windows keeps an NTSTATUS there) and InternalHigh the bytes
-// written; callers read both only through GetOverlappedResult.
+// The bytes of a request, and its OVERLAPPED, must stay as they are until
+// the request is done, as on Windows. A handle closed meanwhile keeps its file
+// open until then.
+//
+// Internal holds ERROR_IO_PENDING while the request is in flight, then its
+// Win32 error code (ERROR_SUCCESS when it succeeded; Windows keeps an NTSTATUS
+// there), and InternalHigh the bytes written; callers read both only through
+// GetOverlappedResult.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -45,6 +54,6 @@ using LPOVERLAPPED = OVERLAPPED*;
 
 // The outcome of the request: TRUE with the bytes written, or FALSE with the
 // request's error as the last error. A request still in flight makes it wait
-// when bWait is TRUE, else fail with ERROR_IO_INCOMPLETE; here none is.
+// when bWait is TRUE, else fail with ERROR_IO_INCOMPLETE.
 BOOL WINAPI GetOverlappedResult(HANDLE hFile, LPOVERLAPPED lpOverlapped,
                                 LPDWORD lpNumberOfBytesTransferred, BOOL bWait);

@@ -32,6 +32,7 @@
 #include "platform/posix/handle_table.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/overlapped_request.hpp"
 #include "platform/posix/paths.hpp"
 #include "platform/posix/process_start.hpp"
 #include "platform/posix/processes.hpp"
@@ -262,6 +263,9 @@ std::shared_ptr<process_object> start_process(const launch_request& request, DWO
         child_environment(request.command_line, exit_channel.write.get());
     const std::vector<char*> argv = pointers_to(arguments);
     const std::vector<char*> envp = pointers_to(environment);
+    // The child starts with no write of this process in flight and no thread
+    // of the layer's own.
+    end_overlapped_writes();
     const pid_t pid = ::fork();
     if (pid < 0) {
         error = error_from_errno(errno);

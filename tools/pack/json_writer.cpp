@@ -10,7 +10,7 @@ namespace stubra {
 namespace {
 
 void append_unit(std::string& text, unsigned int unit) {
-    char escape[8];
+    char escape[16];  // six characters; room for any unsigned value all the same
     std::snprintf(escape, sizeof escape, "\\u%04x", unit);
     text += escape;
 }

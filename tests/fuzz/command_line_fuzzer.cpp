@@ -26,6 +26,7 @@
 #include "package/command_line.hpp"
 #include "package/installer_parameters.hpp"
 #include "package/value_map.hpp"
+#include "package/work_folder.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/pack/quoted_text.hpp"
 
@@ -34,7 +35,7 @@ namespace {
 using stubra::quoted;
 
 // Where the MSI log option points: the parent folder of this work folder.
-const std::string work_folder = "C:\\T\\ORVNT1\\";
+const stubra::work_folder work_folder("C:\\T\\ORVNT1\\");
 const std::string msi_log_option = "/l*v \\\"C:\\T\\Plenta_msi.log.txt\\\"";
 
 // Whether whole is rest with one run of bytes put in somewhere, a run that

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/access_tokens.hpp"
+#include "platform/posix/errors.hpp"
+#include "platform/posix/processes.hpp"
+#include "platform/posix/security.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_rows.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

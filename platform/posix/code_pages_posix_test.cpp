@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32.hpp"
+#include "platform/posix/code_pages.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // taking the code pages the layer knows.
 #include <gtest/gtest.h>
 
-#include "platform/win32.hpp"
+#include "platform/posix/code_pages.hpp"
+#include "platform/posix/console.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace {
 

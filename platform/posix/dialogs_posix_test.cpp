@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32.hpp"
+#include "platform/posix/dialogs.hpp"
 
 namespace {
 

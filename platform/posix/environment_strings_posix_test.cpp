@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/environment_strings.hpp"
+#include "platform/posix/overlapped_io.hpp"
 #include "platform/posix/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/errors.hpp"
 #include "platform/posix/last_error.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/file_copies.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/folders.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/file_information.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/folders.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/files.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

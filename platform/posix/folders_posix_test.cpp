@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/folder_search.hpp"
+#include "platform/posix/folders.hpp"
 #include "platform/posix/test_environment.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/posix/local_time.hpp"
 #include "platform/test_environment.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include <ostream>
 #include <string>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/modules.hpp"
+#include "platform/posix/processes.hpp"
 #include "platform/test_rows.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/posix/entry.hpp"
+#include "platform/posix/errors.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/handles.hpp"
+#include "platform/posix/overlapped_io.hpp"
+#include "platform/posix/processes.hpp"
+#include "platform/posix/synchronization.hpp"
 #include "platform/posix/test_file_size_limit.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

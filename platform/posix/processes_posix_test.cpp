@@ -8,12 +8,16 @@
 #include <ostream>
 #include <string>
 
+#include "platform/posix/environment_strings.hpp"
+#include "platform/posix/errors.hpp"
+#include "platform/posix/folders.hpp"
+#include "platform/posix/handles.hpp"
 #include "platform/posix/process_start.hpp"
+#include "platform/posix/processes.hpp"
 #include "platform/posix/test_environment.hpp"
 #include "platform/posix/test_failing_calls.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/registry.hpp"
 #include "platform/posix/test_environment.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_scratch_key.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

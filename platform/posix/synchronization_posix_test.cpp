@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/handles.hpp"
+#include "platform/posix/processes.hpp"
+#include "platform/posix/security.hpp"
+#include "platform/posix/synchronization.hpp"
 #include "platform/posix/test_failing_calls.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The version our layer reports.
 #include <gtest/gtest.h>
 
-#include "platform/win32.hpp"
+#include "platform/posix/system_info.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/win32.hpp"
+#include "platform/posix/text_format.hpp"
 
 namespace {
 

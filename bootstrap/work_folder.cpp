@@ -35,14 +35,17 @@ bool carries(const varnel::fs::held_entry& held, const work_folder_security& sec
     return system_is_wine() || security.is_on(held.handle());
 }
 
-// Creates the folder at path with the security given, if any, and enters it
-// while it holds it; nothing unless each step finds the folder it created.
-std::optional<varnel::fs::held_entry> enter_created(const std::string& path,
+// Creates the folder with the security given, if any, and enters it while it
+// holds it; nothing unless each step finds the folder it created.
+std::optional<varnel::fs::held_entry> enter_created(const work_folder& folder,
                                                     work_folder_security* security) {
+    const std::string& path = folder.path();
     if (!CreateDirectoryA(path.c_str(), security != nullptr ? security->attributes() : nullptr)) {
         return std::nullopt;
     }
-    varnel::fs::held_entry held(path);
+    // Without the trailing separator, which would have a link at the path
+    // followed.
+    varnel::fs::held_entry held(folder.without_separator());
     if (!held.is_plain_folder() || (security != nullptr && !carries(held, *security)) ||
         !SetCurrentDirectoryA(path.c_str()) || !held.is_same_as(varnel::fs::held_entry("."))) {
         return std::nullopt;
@@ -61,10 +64,10 @@ work_folder choose_work_folder() {
 // own, as the run is.
 std::optional<varnel::fs::held_entry> enter_fresh_work_folder(const work_folder& folder) {
     if (!process_is_elevated()) {
-        return enter_created(folder.path(), nullptr);
+        return enter_created(folder, nullptr);
     }
     work_folder_security security;
-    return enter_created(folder.path(), &security);
+    return enter_created(folder, &security);
 }
 
 }  // namespace stubra

@@ -28,10 +28,13 @@ bool sundrift_log_present() {
 
 }  // namespace
 
-void clean_up_run(const work_folder& folder, varnel::fs::wait_budget& waits) {
+void clean_up_run(const work_folder& folder, varnel::fs::held_entry& held,
+                  varnel::fs::wait_budget& waits) {
     // Neither result changes the run's: a folder that cannot be left or removed
     // simply stays.
     SetCurrentDirectoryA(folder.parent().c_str());
+    // Held without delete sharing, the folder could not be removed on Windows.
+    held.close();
     varnel::fs::remove_folder(folder.path(), waits);
 }
 

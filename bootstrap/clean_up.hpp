@@ -1,6 +1,7 @@
 #pragma once
 
 #include "package/work_folder.hpp"
+#include "varnel/fs/held_entry.hpp"
 #include "varnel/fs/lock_retry.hpp"
 
 namespace stubra {
@@ -10,11 +11,13 @@ namespace stubra {
 // whatever other programs hold, the two wait no longer than that together.
 inline constexpr std::uint32_t clean_up_wait_limit = varnel::fs::lock_wait_limit;
 
-// Steps out of the work folder into its parent and removes it with everything
-// the package put there; a removal that another program holds up for the
-// moment is tried again, within what waits has left. What cannot be removed
-// stays behind silently.
-void clean_up_run(const work_folder& folder, varnel::fs::wait_budget& waits);
+// Steps out of the work folder into its parent, lets go of the folder the run
+// has held since its creation, and removes it with everything the package put
+// there; a removal that another program holds up for the moment is tried
+// again, within what waits has left. What cannot be removed stays behind
+// silently.
+void clean_up_run(const work_folder& folder, varnel::fs::held_entry& held,
+                  varnel::fs::wait_budget& waits);
 
 // Keeps the installation's logs in the current folder when a log of Sundrift
 // lies beside them ("Sundrift.log.txt" or "Sundrift.1.log.txt", a file or a

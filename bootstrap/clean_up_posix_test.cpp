@@ -45,7 +45,8 @@ class held_clean_up : public testing::Test {
         const test_support::current_folder_change in(work_folder_);
         testing::internal::CaptureStderr();
         varnel::fs::wait_budget waits(clean_up_wait_limit);
-        clean_up_run(work_folder(work_folder_), waits);
+        varnel::fs::held_entry held(work_folder_);
+        clean_up_run(work_folder(work_folder_), held, waits);
         apply_log_retention(waits);
         return testing::internal::GetCapturedStderr();
     }

@@ -3,7 +3,7 @@
 //      "<own file>.local" that would redirect them
 //   1. log set-up: "Stubra.log.txt" in the temporary folder, if it can be had
 //   2. single instance: the machine-wide guard taken, or the run refused
-//   3. work folder: created fresh under the temporary folder and entered
+//   3. work folder: created fresh under the temporary folder, held and entered
 //   4. seeds: "source" and "commandline" go into the value map
 //   5. package: its files into the work folder, its values into the map
 //   6. forwarded text: the partner identity taken out unless the package is
@@ -115,14 +115,16 @@ std::uint32_t install(const run_context& run, const work_folder& folder) {
 std::optional<std::uint32_t> run_in_work_folder(const run_context& run) {
     // 3. Work folder.
     const work_folder folder = choose_work_folder();
-    if (!enter_fresh_work_folder(folder)) {
+    // Held from here to the clean-up.
+    std::optional<varnel::fs::held_entry> held = enter_fresh_work_folder(folder);
+    if (!held) {
         show_message(work_folder_failure_message());
         return std::nullopt;
     }
     // 4 to 12.
     const std::uint32_t result = install(run, folder);
     // 13. Clean-up.
-    clean_up_run(folder, run.clean_up_waits);
+    clean_up_run(folder, *held, run.clean_up_waits);
     return result;
 }
 

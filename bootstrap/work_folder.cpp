@@ -27,15 +27,30 @@ std::string temp_folder() {
     return temp;
 }
 
-// An elevated run's folder gets the access list of work_folder_security;
-// any other run's folder inherits the temporary folder's, which is the user's
-// own, as the run is.
-bool create_work_folder(const std::string& path) {
-    if (!process_is_elevated()) {
-        return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+// Under Wine the security of the folder cannot be checked: it reports the
+// user as the owner of every folder and an access list from its permission
+// bits, whatever the stub set (work_folder_security.hpp), so the check would
+// refuse every elevated run there.
+bool carries(const varnel::fs::held_entry& held, const work_folder_security& security) {
+    return system_is_wine() || security.is_on(held.handle());
+}
+
+// Creates the folder with the security given, if any, and enters it while it
+// holds it; nothing unless each step finds the folder it created.
+std::optional<varnel::fs::held_entry> enter_created(const work_folder& folder,
+                                                    work_folder_security* security) {
+    const std::string& path = folder.path();
+    if (!CreateDirectoryA(path.c_str(), security != nullptr ? security->attributes() : nullptr)) {
+        return std::nullopt;
     }
-    work_folder_security security;
-    return CreateDirectoryA(path.c_str(), security.attributes()) != FALSE;
+    // Without the trailing separator, which would have a link at the path
+    // followed.
+    varnel::fs::held_entry held(folder.without_separator());
+    if (!held.is_plain_folder() || (security != nullptr && !carries(held, *security)) ||
+        !SetCurrentDirectoryA(path.c_str()) || !held.is_same_as(varnel::fs::held_entry("."))) {
+        return std::nullopt;
+    }
+    return held;
 }
 
 }  // namespace
@@ -44,9 +59,15 @@ work_folder choose_work_folder() {
     return work_folder::for_run(temp_folder(), std::time(nullptr));
 }
 
-bool enter_fresh_work_folder(const work_folder& folder) {
-    return create_work_folder(folder.path()) &&
-           SetCurrentDirectoryA(folder.path().c_str()) != FALSE;
+// An elevated run's folder gets the access list of work_folder_security;
+// any other run's folder inherits the temporary folder's, which is the user's
+// own, as the run is.
+std::optional<varnel::fs::held_entry> enter_fresh_work_folder(const work_folder& folder) {
+    if (!process_is_elevated()) {
+        return enter_created(folder, nullptr);
+    }
+    work_folder_security security;
+    return enter_created(folder, &security);
 }
 
 }  // namespace stubra

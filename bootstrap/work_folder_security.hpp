@@ -13,6 +13,12 @@ namespace stubra {
 // before Windows Vista, which has no elevation).
 bool process_is_elevated();
 
+// Whether the system is Wine, which keeps neither a folder's owner nor its
+// access list: it reports both from the Unix permission bits, the user as the
+// owner whatever the token says, and enforces no list. Wine's ntdll exports
+// wine_get_version, which Windows' does not.
+bool system_is_wine();
+
 // A security descriptor with a protected access list: full control for SYSTEM
 // and for the Administrators group, read and execute for the user who runs the
 // stub, each inherited by the files and folders inside. Being protected, the
@@ -29,8 +35,17 @@ class work_folder_security {
     // For CreateDirectoryA; not inherited by child processes.
     SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
 
+    // Whether the folder held by the handle is one this process created with
+    // these attributes: its owner is the owner the token gives what the
+    // process creates (the Administrators group for an elevated
+    // administrator; a folder the user planted is the user's, who cannot give
+    // it away), and its access list is this one, protected. False also when
+    // the folder's security cannot be read.
+    bool is_on(HANDLE folder) const;
+
   private:
     std::vector<BYTE> token_user_;
+    std::vector<BYTE> token_owner_;
     std::vector<BYTE> system_;
     std::vector<BYTE> administrators_;
     std::vector<BYTE> access_list_;

@@ -8,7 +8,9 @@
 #include "platform/scoped_handle.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
+#include "platform/test_wine.hpp"
 #include "platform/win32.hpp"
+#include "varnel/fs/held_entry.hpp"
 
 namespace stubra {
 
@@ -124,6 +126,24 @@ TEST(work_folder_security, serves_to_create_a_folder) {
         << "error " << GetLastError();
     EXPECT_EQ(GetFileAttributesA(work_folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
               FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(work_folder_security, is_found_on_the_folder_it_created_and_on_no_other) {
+    SKIP_WHERE_WINE_DIFFERS("Wine keeps neither the owner nor the access list of a folder");
+    const scratch_folder folder;
+    work_folder_security security;
+    const std::string created = folder / "ORVNT1";
+    const std::string planted = folder / "ORVNT2";
+    ASSERT_TRUE(CreateDirectoryA(created.c_str(), security.attributes()))
+        << "error " << GetLastError();
+    ASSERT_TRUE(CreateDirectoryA(planted.c_str(), nullptr)) << "error " << GetLastError();
+
+    EXPECT_TRUE(security.is_on(varnel::fs::held_entry(created).handle()));
+    EXPECT_FALSE(security.is_on(varnel::fs::held_entry(planted).handle()));
+}
+
+TEST(system_is_wine, is_told_by_the_entry_only_wine_exports) {
+    EXPECT_EQ(system_is_wine(), test_support::running_under_wine());
 }
 
 }  // namespace

@@ -185,4 +185,32 @@ TEST(security_descriptor, refuses_to_set_the_presence_of_its_access_list_as_a_co
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST(security_info, gives_the_owner_and_the_access_list_of_a_folder) {
+    const test_support::scratch_folder folder;
+    const platform::kernel_handle held(
+        CreateFileA(folder.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(held.is_valid()) << "error " << GetLastError();
+    PSID owner = nullptr;
+    PACL access_list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+
+    ASSERT_EQ(GetSecurityInfo(held.get(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &access_list, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const platform::local_memory kept(descriptor);
+    EXPECT_TRUE(IsValidSid(owner));
+    ASSERT_NE(access_list, nullptr);
+    EXPECT_GT(access_list->AceCount, 0u);
+}
+
+TEST(security_info, refuses_a_handle_that_is_not_open) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    EXPECT_EQ(GetSecurityInfo(nullptr, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 }  // namespace

@@ -32,7 +32,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-// shellapi.h builds on windows.h.
+// shellapi.h and aclapi.h build on windows.h.
+#include <aclapi.h>
 #include <shellapi.h>
 // _vsnprintf and _vsnwprintf.
 #include <stdio.h>
@@ -83,6 +84,7 @@
 // CreateWellKnownSid IsValidSid GetLengthSid EqualSid InitializeAcl AddAccessAllowedAceEx
 // GetAclInformation GetAce InitializeSecurityDescriptor SetSecurityDescriptorDacl
 // GetSecurityDescriptorDacl SetSecurityDescriptorControl GetSecurityDescriptorControl
+// GetSecurityInfo
 #include "platform/posix/security.hpp"
 // InitializeCriticalSection DeleteCriticalSection EnterCriticalSection LeaveCriticalSection
 // CreateMutexA OpenMutexA ReleaseMutex CreateEventA Sleep

@@ -1,6 +1,6 @@
 // Access tokens of the calling process: a token is a kernel object that keeps
-// the rights it was opened with; its user and elevation are read at each
-// query.
+// the rights it was opened with; its user, owner and elevation are read at
+// each query.
 #include "platform/posix/access_tokens.hpp"
 
 #include <unistd.h>
@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/posix/current_process.hpp"
 #include "platform/posix/handle_table.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/security.hpp"
 #include "platform/posix/switches.hpp"
+#include "platform/posix/token_sids.hpp"
 
 namespace win32_posix {
 
@@ -28,17 +30,8 @@ class access_token : public kernel_object {
     DWORD access_;
 };
 
-// S-1-5-21-0-0-0-<uid>: the user's id under a local domain of its own.
 constexpr BYTE user_sub_authorities = 5;
 constexpr DWORD user_sid_size = offsetof(SID, SubAuthority) + user_sub_authorities * sizeof(DWORD);
-
-void write_user_sid(BYTE* where) {
-    const BYTE header[8] = {SID_REVISION, user_sub_authorities, 0, 0, 0, 0, 0, 5};
-    const DWORD sub_authorities[user_sub_authorities] = {21, 0, 0, 0,
-                                                         static_cast<DWORD>(::geteuid())};
-    std::memcpy(where, header, sizeof header);
-    std::memcpy(where + sizeof header, sub_authorities, sizeof sub_authorities);
-}
 
 enum class elevation { elevated, limited, failure };
 
@@ -65,15 +58,29 @@ BOOL fits(DWORD needed, DWORD length, PDWORD return_length) {
     return TRUE;
 }
 
-BOOL token_user(LPVOID information, DWORD length, PDWORD return_length) {
-    if (!fits(sizeof(TOKEN_USER) + user_sid_size, length, return_length)) {
+// A record that points to the SID right behind it.
+template <typename Record, typename Fill>
+BOOL record_with_sid(const std::vector<BYTE>& sid, LPVOID information, DWORD length,
+                     PDWORD return_length, Fill fill) {
+    if (!fits(static_cast<DWORD>(sizeof(Record) + sid.size()), length, return_length)) {
         return FALSE;
     }
-    auto* user = static_cast<TOKEN_USER*>(information);
-    BYTE* sid = static_cast<BYTE*>(information) + sizeof(TOKEN_USER);
-    write_user_sid(sid);
-    user->User = SID_AND_ATTRIBUTES{sid, 0};
+    BYTE* copy = static_cast<BYTE*>(information) + sizeof(Record);
+    std::memcpy(copy, sid.data(), sid.size());
+    fill(static_cast<Record*>(information), copy);
     return TRUE;
+}
+
+BOOL token_user(LPVOID information, DWORD length, PDWORD return_length) {
+    return record_with_sid<TOKEN_USER>(user_sid(), information, length, return_length,
+                                       [](TOKEN_USER* user, PSID sid) {
+                                           user->User = SID_AND_ATTRIBUTES{sid, 0};
+                                       });
+}
+
+BOOL token_owner(LPVOID information, DWORD length, PDWORD return_length) {
+    return record_with_sid<TOKEN_OWNER>(default_owner_sid(), information, length, return_length,
+                                        [](TOKEN_OWNER* owner, PSID sid) { owner->Owner = sid; });
 }
 
 BOOL token_elevation(LPVOID information, DWORD length, PDWORD return_length) {
@@ -90,6 +97,30 @@ BOOL token_elevation(LPVOID information, DWORD length, PDWORD return_length) {
 }
 
 }  // namespace
+
+std::vector<BYTE> sid_of_user(uid_t user) {
+    const BYTE header[8] = {SID_REVISION, user_sub_authorities, 0, 0, 0, 0, 0, 5};
+    const DWORD sub_authorities[user_sub_authorities] = {21, 0, 0, 0, static_cast<DWORD>(user)};
+    std::vector<BYTE> sid(user_sid_size);
+    std::memcpy(sid.data(), header, sizeof header);
+    std::memcpy(sid.data() + sizeof header, sub_authorities, sizeof sub_authorities);
+    return sid;
+}
+
+std::vector<BYTE> user_sid() {
+    return sid_of_user(::geteuid());
+}
+
+std::vector<BYTE> default_owner_sid() {
+    if (elevation_from_environment() != elevation::elevated) {
+        return user_sid();
+    }
+    std::vector<BYTE> administrators(SECURITY_MAX_SID_SIZE);
+    DWORD size = SECURITY_MAX_SID_SIZE;
+    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators.data(), &size);
+    administrators.resize(size);
+    return administrators;
+}
 
 }  // namespace win32_posix
 
@@ -116,6 +147,8 @@ BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS Toke
     switch (TokenInformationClass) {
         case TokenUser:
             return token_user(TokenInformation, TokenInformationLength, ReturnLength);
+        case TokenOwner:
+            return token_owner(TokenInformation, TokenInformationLength, ReturnLength);
         case TokenElevation:
             return token_elevation(TokenInformation, TokenInformationLength, ReturnLength);
     }

@@ -1,9 +1,11 @@
-// Access tokens: the calling process's token, its user and whether it runs
-// elevated.
+// Access tokens: the calling process's token, its user, the owner it gives
+// what the process creates, and whether it runs elevated.
 //
 // The user is the process's effective user id, as the SID
-// S-1-5-21-0-0-0-<uid>. Elevation follows the environment variable
-// WIN32_POSIX_ELEVATED, read at each query, so tests can play either kind of
+// S-1-5-21-0-0-0-<uid>. The owner is the Administrators group
+// (S-1-5-32-544) when the process runs elevated and the user otherwise, as
+// Windows gives an elevated administrator's new objects to the group. Elevation follows the
+// environment variable WIN32_POSIX_ELEVATED, read at each query, so tests can play either kind of
 // process: "1" elevated, "0" not elevated, "fail" the query fails with
 // ERROR_INVALID_PARAMETER as on Windows before elevation existed; unset or any
 // other value, the process is elevated when its effective user is root.
@@ -16,6 +18,7 @@
 
 enum TOKEN_INFORMATION_CLASS {
     TokenUser = 1,
+    TokenOwner = 4,
     TokenElevation = 20,
 };
 
@@ -27,6 +30,11 @@ struct SID_AND_ATTRIBUTES {
 // Followed by the SID it points to.
 struct TOKEN_USER {
     SID_AND_ATTRIBUTES User;
+};
+
+// Followed by the SID it points to.
+struct TOKEN_OWNER {
+    PSID Owner;
 };
 
 struct TOKEN_ELEVATION {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/files.hpp"
 #include "platform/posix/folders.hpp"
+#include "platform/posix/kept_security.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/paths.hpp"
 #include "platform/posix/switches.hpp"
@@ -110,14 +112,73 @@ std::string short_form(const std::string& path) {
     }
 }
 
+enum class replacement { none, link, folder };
+
+[[noreturn]] void unreadable_replacement(const std::string& setting) {
+    std::fprintf(stderr, "%s: cannot read \"%s\"\n", switches::replaced_folder, setting.c_str());
+    std::abort();
+}
+
+// What WIN32_POSIX_REPLACE_FOLDER puts in the place of the folder at path
+// around this call.
+replacement replacement_at(const char* call, const std::string& path) {
+    const char* value = std::getenv(switches::replaced_folder);
+    if (value == nullptr) {
+        return replacement::none;
+    }
+    const std::string setting(value);
+    const std::size_t at = setting.find('@');
+    const std::size_t equals = setting.find('=', at == std::string::npos ? 0 : at);
+    const std::string kind = equals == std::string::npos ? "" : setting.substr(equals + 1);
+    if (at == std::string::npos || equals == std::string::npos ||
+        (kind != "link" && kind != "folder")) {
+        unreadable_replacement(setting);
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (setting.substr(0, at) != call || setting.substr(at + 1, equals - at - 1) != name) {
+        return replacement::none;
+    }
+    return kind == "link" ? replacement::link : replacement::folder;
+}
+
+// As another program would: the folder moves aside to "<path>.replaced", and
+// in its place comes a link to a new folder "<path>.target" or a new folder.
+// A step that fails ends the process, as the test that asked for it cannot go
+// on.
+void replace_folder(const std::string& path, replacement kind) {
+    const std::string target = path + ".target";
+    const bool replaced =
+        ::rename(path.c_str(), (path + ".replaced").c_str()) == 0 &&
+        (kind == replacement::link
+             ? ::mkdir(target.c_str(), 0755) == 0 && ::symlink(target.c_str(), path.c_str()) == 0
+             : ::mkdir(path.c_str(), 0755) == 0);
+    if (!replaced) {
+        std::perror(switches::replaced_folder);
+        std::abort();
+    }
+}
+
+void replace_if_asked(const char* call, const std::string& path) {
+    const replacement kind = replacement_at(call, path);
+    if (kind != replacement::none) {
+        replace_folder(path, kind);
+    }
+}
+
 // The calls of both widths, on a path in the file system's form.
 
-BOOL create_folder(const std::string& path) {
+BOOL create_folder(const std::string& path, const SECURITY_ATTRIBUTES* attributes) {
     if (has_invalid_name_characters(path)) {
         return fail(ERROR_INVALID_NAME, FALSE);
     }
     if (::mkdir(path.c_str(), new_folder_mode) != 0) {
         return fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(errno), FALSE);
+    }
+    if (!keep_folder_security(path, attributes)) {
+        // A folder without the security asked for is no folder made.
+        const DWORD error = GetLastError();
+        ::rmdir(path.c_str());
+        return fail(error, FALSE);
     }
     return TRUE;
 }
@@ -198,14 +259,17 @@ DWORD attributes_at(const std::string& path) {
 
 BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
     using namespace win32_posix;
-    static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
-    return create_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+    const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+    if (!create_folder(path, lpSecurityAttributes)) {
+        return FALSE;
+    }
+    replace_if_asked("CreateDirectoryA", path);
+    return TRUE;
 }
 
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
     using namespace win32_posix;
-    static_cast<void>(lpSecurityAttributes);  // the folder's access is always its owner's
-    return create_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+    return create_folder(without_trailing_slashes(to_posix_path(lpPathName)), lpSecurityAttributes);
 }
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
@@ -223,7 +287,9 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
 
 BOOL WINAPI SetCurrentDirectoryA(LPCSTR lpPathName) {
     using namespace win32_posix;
-    return enter_folder(without_trailing_slashes(to_posix_path(lpPathName)));
+    const std::string path = without_trailing_slashes(to_posix_path(lpPathName));
+    replace_if_asked("SetCurrentDirectoryA", path);
+    return enter_folder(path);
 }
 
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName) {

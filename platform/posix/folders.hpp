@@ -24,6 +24,20 @@
 // anything, with ERROR_ACCESS_DENIED or the error its entry names, on every
 // path or on the paths whose last component its entry names, as many times
 // as it says.
+//
+// CreateDirectoryA and CreateDirectoryW make the folder accessible to its
+// owner only, and keep the owner and access list of a descriptor given them
+// for GetSecurityInfo (security.hpp); where the file system cannot keep them,
+// the folder is not made.
+//
+// WIN32_POSIX_REPLACE_FOLDER plays another program that replaces a folder
+// between two calls. Its value is "CALL@NAME=KIND": after CreateDirectoryA
+// has made a folder whose last component is NAME, or before
+// SetCurrentDirectoryA enters one, the folder is renamed to "<path>.replaced"
+// and in its place comes a symbolic link to a new folder "<path>.target"
+// (KIND "link") or a new plain folder with the user's default access (KIND
+// "folder"), with no kept security. A value that cannot be read ends the
+// process with a message on standard error.
 #pragma once
 
 #include "platform/posix/types.hpp"

@@ -2,10 +2,24 @@
 // layout of Windows: a SID is its revision, its count of sub-authorities, a
 // six-byte big-endian authority and the sub-authorities; an access list is its
 // header followed by its entries, each entry's size in its header.
-#include <cstring>
+// A folder's kept security is its control bits (two bytes, then two of
+// padding), its owner's SID and, where its list is present and not null, the
+// list.
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/posix/file_object.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/kept_security.hpp"
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/security.hpp"
+#include "platform/posix/token_sids.hpp"
 
 namespace win32_posix {
 
@@ -81,7 +95,170 @@ SECURITY_DESCRIPTOR* valid_descriptor(PSECURITY_DESCRIPTOR pointer) {
     return descriptor;
 }
 
+constexpr char kept_security_name[] = "user.win32_posix.security";
+constexpr std::size_t kept_header_size = 4;
+constexpr SECURITY_DESCRIPTOR_CONTROL kept_controls = SE_DACL_PRESENT | SE_DACL_PROTECTED;
+constexpr DWORD file_generic_write = 0x00120116;
+constexpr SECURITY_INFORMATION readable_information =
+    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+// An owner, a control word and a list, as GetSecurityInfo hands them out.
+struct folder_security {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    std::vector<BYTE> owner;
+    // Empty for a list that is absent or null.
+    std::vector<BYTE> access_list;
+};
+
+void append(std::vector<BYTE>& bytes, const void* data, std::size_t size) {
+    const auto* first = static_cast<const BYTE*>(data);
+    bytes.insert(bytes.end(), first, first + size);
+}
+
+std::vector<BYTE> kept_form(const folder_security& security) {
+    std::vector<BYTE> bytes(kept_header_size);
+    std::memcpy(bytes.data(), &security.control, sizeof security.control);
+    append(bytes, security.owner.data(), security.owner.size());
+    append(bytes, security.access_list.data(), security.access_list.size());
+    return bytes;
+}
+
+std::optional<folder_security> from_kept_form(const std::vector<BYTE>& bytes) {
+    folder_security security;
+    if (bytes.size() < kept_header_size + offsetof(SID, SubAuthority)) {
+        return std::nullopt;
+    }
+    std::memcpy(&security.control, bytes.data(), sizeof security.control);
+    const BYTE* owner = bytes.data() + kept_header_size;
+    const DWORD owner_size = GetLengthSid(const_cast<BYTE*>(owner));
+    if (owner_size == 0 || kept_header_size + owner_size > bytes.size()) {
+        return std::nullopt;
+    }
+    security.owner.assign(owner, owner + owner_size);
+    security.access_list.assign(owner + owner_size, bytes.data() + bytes.size());
+    return security;
+}
+
+std::vector<BYTE> access_list_bytes(const ACL* list) {
+    if (list == nullptr) {
+        return {};
+    }
+    const auto* first = reinterpret_cast<const BYTE*>(list);
+    return std::vector<BYTE>(first, first + list->AclSize);
+}
+
+// Read, write and execute as the file rights of those names; all three as
+// full control.
+DWORD access_of(mode_t bits) {
+    if (bits == 7) {
+        return FILE_ALL_ACCESS;
+    }
+    return ((bits & 4) != 0 ? FILE_GENERIC_READ : 0) | ((bits & 2) != 0 ? file_generic_write : 0) |
+           ((bits & 1) != 0 ? FILE_GENERIC_EXECUTE : 0);
+}
+
+std::vector<BYTE> everyone_sid() {
+    const BYTE sid[12] = {SID_REVISION, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    return std::vector<BYTE>(sid, sid + sizeof sid);
+}
+
+// The list Windows reports for an entry the user made, from its permission
+// bits.
+std::vector<BYTE> access_list_of(const struct stat& status, std::vector<BYTE> owner) {
+    const struct {
+        std::vector<BYTE> sid;
+        DWORD access;
+    } entries[] = {{std::move(owner), access_of((status.st_mode >> 6) & 7)},
+                   {everyone_sid(), access_of(status.st_mode & 7)}};
+    std::vector<BYTE> list(sizeof(ACL));
+    for (const auto& entry : entries) {
+        list.resize(list.size() + offsetof(ACCESS_ALLOWED_ACE, SidStart) + entry.sid.size());
+    }
+    auto* acl = reinterpret_cast<PACL>(list.data());
+    InitializeAcl(acl, static_cast<DWORD>(list.size()), ACL_REVISION);
+    for (const auto& entry : entries) {
+        if (entry.access != 0) {
+            AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
+                                  entry.access, const_cast<BYTE*>(entry.sid.data()));
+        }
+    }
+    return list;
+}
+
+std::optional<folder_security> synthesized_security(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return fail_from_errno(std::optional<folder_security>());
+    }
+    folder_security security;
+    security.control = SE_DACL_PRESENT;
+    security.owner = sid_of_user(status.st_uid);
+    security.access_list = access_list_of(status, security.owner);
+    return security;
+}
+
+// Nothing, with the last error set, when the entry cannot be read.
+std::optional<folder_security> security_of(int fd) {
+    const ssize_t needed = ::fgetxattr(fd, kept_security_name, nullptr, 0);
+    if (needed < 0) {
+        return errno == ENODATA ? synthesized_security(fd)
+                                : fail_from_errno(std::optional<folder_security>());
+    }
+    std::vector<BYTE> kept(static_cast<std::size_t>(needed));
+    const ssize_t size = ::fgetxattr(fd, kept_security_name, kept.data(), kept.size());
+    if (size < 0) {
+        return fail_from_errno(std::optional<folder_security>());
+    }
+    kept.resize(static_cast<std::size_t>(size));
+    std::optional<folder_security> security = from_kept_form(kept);
+    return security ? security : fail(ERROR_INVALID_SECURITY_DESCR, security);
+}
+
+// One block the caller frees with LocalFree: the descriptor, then the owner
+// and the list it points to.
+SECURITY_DESCRIPTOR* handed_out(const folder_security& security) {
+    const std::size_t size =
+        sizeof(SECURITY_DESCRIPTOR) + security.owner.size() + security.access_list.size();
+    auto* block = static_cast<BYTE*>(std::calloc(1, size));
+    if (block == nullptr) {
+        return fail(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    }
+    auto* descriptor = reinterpret_cast<SECURITY_DESCRIPTOR*>(block);
+    BYTE* owner = block + sizeof(SECURITY_DESCRIPTOR);
+    BYTE* list = owner + security.owner.size();
+    std::memcpy(owner, security.owner.data(), security.owner.size());
+    std::memcpy(list, security.access_list.data(), security.access_list.size());
+    descriptor->Revision = SECURITY_DESCRIPTOR_REVISION;
+    descriptor->Control = security.control;
+    descriptor->Owner = owner;
+    descriptor->Dacl = security.access_list.empty() ? nullptr : reinterpret_cast<PACL>(list);
+    return descriptor;
+}
+
 }  // namespace
+
+bool keep_folder_security(const std::string& path, const SECURITY_ATTRIBUTES* attributes) {
+    if (attributes == nullptr || attributes->lpSecurityDescriptor == nullptr) {
+        return true;
+    }
+    const auto* descriptor =
+        static_cast<const SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor);
+    folder_security security;
+    security.control = descriptor->Control & kept_controls;
+    security.owner = descriptor->Owner != nullptr
+                         ? std::vector<BYTE>(static_cast<const BYTE*>(descriptor->Owner),
+                                             static_cast<const BYTE*>(descriptor->Owner) +
+                                                 GetLengthSid(descriptor->Owner))
+                         : default_owner_sid();
+    if ((descriptor->Control & SE_DACL_PRESENT) != 0) {
+        security.access_list = access_list_bytes(descriptor->Dacl);
+    }
+    const std::vector<BYTE> kept = kept_form(security);
+    if (::lsetxattr(path.c_str(), kept_security_name, kept.data(), kept.size(), 0) != 0) {
+        return fail_from_errno(false);
+    }
+    return true;
+}
 
 }  // namespace win32_posix
 
@@ -285,4 +462,38 @@ BOOL WINAPI GetSecurityDescriptorControl(PSECURITY_DESCRIPTOR pSecurityDescripto
     *pControl = descriptor->Control;
     *lpdwRevision = descriptor->Revision;
     return TRUE;
+}
+
+DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE ObjectType,
+                             SECURITY_INFORMATION SecurityInfo, PSID* ppsidOwner, PSID* ppsidGroup,
+                             PACL* ppDacl, PACL* ppSacl,
+                             PSECURITY_DESCRIPTOR* ppSecurityDescriptor) {
+    using namespace win32_posix;
+    const auto file = find_file(handle);
+    if (file == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    if (ObjectType != SE_FILE_OBJECT || (SecurityInfo & ~readable_information) != 0 ||
+        ppSecurityDescriptor == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    const std::optional<folder_security> security = security_of(file->fd());
+    SECURITY_DESCRIPTOR* descriptor = security ? handed_out(*security) : nullptr;
+    if (descriptor == nullptr) {
+        return GetLastError();
+    }
+    if (ppsidOwner != nullptr && (SecurityInfo & OWNER_SECURITY_INFORMATION) != 0) {
+        *ppsidOwner = descriptor->Owner;
+    }
+    if (ppDacl != nullptr && (SecurityInfo & DACL_SECURITY_INFORMATION) != 0) {
+        *ppDacl = descriptor->Dacl;
+    }
+    if (ppsidGroup != nullptr) {
+        *ppsidGroup = nullptr;
+    }
+    if (ppSacl != nullptr) {
+        *ppSacl = nullptr;
+    }
+    *ppSecurityDescriptor = descriptor;
+    return ERROR_SUCCESS;
 }

@@ -11,6 +11,18 @@
 // The layer enforces no access list: named objects and folders take their
 // permission bits from their own rules (platform/posix/synchronization.hpp,
 // platform/posix/folders.hpp).
+//
+// A folder's owner and access list are what GetSecurityInfo reads on a handle
+// to it. CreateDirectoryA and CreateDirectoryW given a descriptor keep them in
+// the folder's extended attribute "user.win32_posix.security": the
+// descriptor's owner, or else the token's default owner (access_tokens.hpp),
+// its access list and whether that list is protected. For any other entry the
+// call reports what Windows reports for what the user made: the file's owner
+// as the user's SID, and an access list taken from the permission bits, one
+// entry for the owner's and one for Everyone (S-1-1-0) for the others' (where
+// they grant anything), read, write and execute each mapped to the file
+// rights of that name and all three to FILE_ALL_ACCESS, inherited inside and
+// not protected. The group's bits have no entry.
 #pragma once
 
 #include "platform/posix/types.hpp"
@@ -99,9 +111,19 @@ struct SECURITY_DESCRIPTOR {
 #define SE_DACL_DEFAULTED 0x0008u
 #define SE_DACL_PROTECTED 0x1000u
 
+enum SE_OBJECT_TYPE {
+    SE_UNKNOWN_OBJECT_TYPE = 0,
+    SE_FILE_OBJECT = 1,
+};
+
+using SECURITY_INFORMATION = DWORD;
+#define OWNER_SECURITY_INFORMATION 0x00000001u
+#define DACL_SECURITY_INFORMATION 0x00000004u
+
 #define ERROR_UNKNOWN_REVISION 1305u
 #define ERROR_INVALID_ACL 1336u
 #define ERROR_INVALID_SID 1337u
+#define ERROR_INVALID_SECURITY_DESCR 1338u
 #define ERROR_ALLOTTED_SPACE_EXCEEDED 1344u
 
 BOOL WINAPI CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID DomainSid, PSID pSid,
@@ -130,3 +152,13 @@ BOOL WINAPI SetSecurityDescriptorControl(PSECURITY_DESCRIPTOR pSecurityDescripto
 BOOL WINAPI GetSecurityDescriptorControl(PSECURITY_DESCRIPTOR pSecurityDescriptor,
                                          PSECURITY_DESCRIPTOR_CONTROL pControl,
                                          LPDWORD lpdwRevision);
+
+// On a file or folder handle (files.hpp) that can be read (not a link opened
+// as itself), for OWNER_SECURITY_INFORMATION and DACL_SECURITY_INFORMATION.
+// Returns an error code, ERROR_SUCCESS (0) on success; the owner and the list
+// point into the descriptor, which the caller frees with LocalFree. The group
+// and the system list come back null.
+DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE ObjectType,
+                             SECURITY_INFORMATION SecurityInfo, PSID* ppsidOwner, PSID* ppsidGroup,
+                             PACL* ppDacl, PACL* ppSacl,
+                             PSECURITY_DESCRIPTOR* ppSecurityDescriptor);

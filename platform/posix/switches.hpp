@@ -25,6 +25,11 @@ constexpr char named_objects[] = "WIN32_POSIX_NAMED_OBJECTS";
 // The folder that keeps HKEY_CURRENT_USER (registry_store.hpp).
 constexpr char registry[] = "WIN32_POSIX_REGISTRY";
 
+// A folder that another program replaces between two calls: after
+// CreateDirectoryA makes it or before SetCurrentDirectoryA enters it, by a
+// link or by a plain folder of its own (folders.hpp).
+constexpr char replaced_folder[] = "WIN32_POSIX_REPLACE_FOLDER";
+
 // The short names of a volume that keeps them (folders.hpp).
 constexpr char short_names[] = "WIN32_POSIX_SHORT_NAMES";
 

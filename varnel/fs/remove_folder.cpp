@@ -5,6 +5,7 @@
 
 #include "platform/scoped_handle.hpp"
 #include "platform/win32.hpp"
+#include "varnel/fs/held_entry.hpp"
 
 namespace varnel::fs {
 
@@ -146,38 +147,6 @@ bool remove_directory(const std::string& path, wait_budget& waits) {
 bool remove_link(const std::string& path, wait_budget& waits) {
     return remove_directory(path, waits) || delete_file(path, waits);
 }
-
-// The entry at a path, opened as itself: a link is not followed. Without
-// delete sharing, so that on Windows no one renames, deletes or replaces it
-// while it is held.
-class held_entry {
-  public:
-    explicit held_entry(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {
-        known_ = handle_.is_valid() && GetFileInformationByHandle(handle_.get(), &information_);
-    }
-
-    bool is_link() const { return known_ && fs::is_link(information_.dwFileAttributes); }
-
-    bool is_plain_folder() const {
-        return known_ && (information_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-               !fs::is_link(information_.dwFileAttributes);
-    }
-
-    bool is_same_as(const held_entry& other) const {
-        return known_ && other.known_ &&
-               information_.dwVolumeSerialNumber == other.information_.dwVolumeSerialNumber &&
-               information_.nFileIndexHigh == other.information_.nFileIndexHigh &&
-               information_.nFileIndexLow == other.information_.nFileIndexLow;
-    }
-
-  private:
-    platform::kernel_handle handle_;
-    BY_HANDLE_FILE_INFORMATION information_{};
-    bool known_ = false;
-};
 
 bool remove_tree(const std::string& folder, bool seen_as_link, const walk_context& walk);
 

@@ -90,6 +90,22 @@ TEST(create_hard_link, gives_the_file_a_second_name_that_both_names_count) {
     EXPECT_EQ(read_file(folder / "file.txt"), "changed");
 }
 
+// Attributes belong to the file, not to one of its names: made read-only
+// through a second name, the file is read-only under its first name too. So a
+// change of attributes meant for one name reaches every name of the file.
+TEST(create_hard_link, attributes_set_through_one_name_show_under_every_name) {
+    const scratch_folder folder;
+    write_file(folder / "file.txt", "file");
+    ASSERT_TRUE(
+        CreateHardLinkA((folder / "second.txt").c_str(), (folder / "file.txt").c_str(), nullptr))
+        << GetLastError();
+
+    ASSERT_TRUE(SetFileAttributesA((folder / "second.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_NE(GetFileAttributesA((folder / "file.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_TRUE(SetFileAttributesA((folder / "file.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA((folder / "second.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 TEST(create_hard_link, refuses_a_name_that_is_taken) {
     const scratch_folder folder;
     write_file(folder / "file.txt", "file");

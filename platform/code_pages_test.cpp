@@ -142,6 +142,47 @@ TEST(wide_char_to_multi_byte, refuses_the_default_character_indicator_for_utf8) 
     EXPECT_EQ(result.error, ERROR_INVALID_PARAMETER);
 }
 
+// UTF-8 takes no flags but the one for invalid input, and no default
+// character: each conversion it refuses fails, so a caller that passes one
+// gets nothing converted on Windows.
+TEST(utf8_conversions, refuse_the_flags_and_default_character_utf8_does_not_take) {
+    SKIP_WHERE_WINE_DIFFERS(
+        "Wine converts to and from UTF-8 whatever the flags and default character; Windows "
+        "refuses them");
+    struct row {
+        const char* name;
+        int (*convert)();  // the conversion, giving its result
+        DWORD error;
+    };
+    const row rows[] = {
+        {"narrowing with WC_NO_BEST_FIT_CHARS",
+         []() -> int {
+             char buffer[8];
+             return WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, L"abc", 3, buffer,
+                                        sizeof buffer, nullptr, nullptr);
+         },
+         ERROR_INVALID_FLAGS},
+        {"narrowing with a default character",
+         []() -> int {
+             char buffer[8];
+             return WideCharToMultiByte(CP_UTF8, 0, L"abc", 3, buffer, sizeof buffer, "?", nullptr);
+         },
+         ERROR_INVALID_PARAMETER},
+        {"widening with MB_PRECOMPOSED",
+         []() -> int {
+             wchar_t buffer[8];
+             return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "abc", 3, buffer, 8);
+         },
+         ERROR_INVALID_FLAGS},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(r.convert(), 0);
+        EXPECT_EQ(GetLastError(), r.error);
+    }
+}
+
 TEST(wide_char_to_multi_byte, refuses_an_unknown_code_page) {
     const narrowed result = narrow(unknown_code_page, L"abc");
     EXPECT_EQ(result.result, 0);

@@ -71,12 +71,18 @@ TEST(file_information, opens_a_folder_only_with_backup_semantics) {
     EXPECT_EQ(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
 }
 
-TEST(create_hard_link, gives_the_file_a_second_name_that_both_names_count) {
-    const scratch_folder folder;
-    write_file(folder / "file.txt", "first");
+// Makes file.txt in folder with the content given, and second.txt a second
+// name of it.
+void make_file_with_two_names(const scratch_folder& folder, const std::string& content) {
+    write_file(folder / "file.txt", content);
     ASSERT_TRUE(
         CreateHardLinkA((folder / "second.txt").c_str(), (folder / "file.txt").c_str(), nullptr))
         << GetLastError();
+}
+
+TEST(create_hard_link, gives_the_file_a_second_name_that_both_names_count) {
+    const scratch_folder folder;
+    ASSERT_NO_FATAL_FAILURE(make_file_with_two_names(folder, "first"));
 
     const BY_HANDLE_FILE_INFORMATION first = information_of(folder / "file.txt", 0);
     const BY_HANDLE_FILE_INFORMATION second =
@@ -88,6 +94,19 @@ TEST(create_hard_link, gives_the_file_a_second_name_that_both_names_count) {
 
     write_file(folder / "second.txt", "changed");
     EXPECT_EQ(read_file(folder / "file.txt"), "changed");
+}
+
+// Attributes belong to the file, not to one of its names: made read-only
+// through a second name, the file is read-only under its first name too. So a
+// change of attributes meant for one name reaches every name of the file.
+TEST(create_hard_link, attributes_set_through_one_name_show_under_every_name) {
+    const scratch_folder folder;
+    ASSERT_NO_FATAL_FAILURE(make_file_with_two_names(folder, "file"));
+
+    ASSERT_TRUE(SetFileAttributesA((folder / "second.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_NE(GetFileAttributesA((folder / "file.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_TRUE(SetFileAttributesA((folder / "file.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA((folder / "second.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 TEST(create_hard_link, refuses_a_name_that_is_taken) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scoped_handle.hpp"
+#include "platform/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_wine.hpp"
 #include "platform/win32.hpp"
@@ -469,6 +470,18 @@ TEST(temp_path, returns_the_size_it_needs_and_leaves_a_small_buffer_alone) {
     std::string exact(length + 1, '#');
     EXPECT_EQ(GetTempPathA(length + 1, exact.data()), length);
     EXPECT_EQ(exact.c_str(), std::string(full, length));
+}
+
+// A temporary folder longer than MAX_PATH never comes back cut to fit: the
+// call gives the size it needs, or fails (as Wine does, with
+// ERROR_FILENAME_EXCED_RANGE). Windows reads TMP, the native build TMPDIR.
+TEST(temp_path, longer_than_max_path_gives_no_path_in_a_max_path_buffer) {
+    const std::string name(MAX_PATH + 20, 'x');
+    const test_support::scoped_environment windows_tmp("TMP", ("C:\\" + name).c_str());
+    const test_support::scoped_environment posix_tmp("TMPDIR", ("/" + name).c_str());
+    char buffer[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, buffer);
+    EXPECT_TRUE(length == 0 || length > MAX_PATH) << length;
 }
 
 // The path, which the ANSI code page spells, as wide text.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/test_scratch_folder.hpp"
+#include "platform/test_wine.hpp"
 #include "platform/win32.hpp"
 
 namespace {
@@ -142,6 +143,44 @@ TEST(shell_execute, fails_with_file_not_found_for_a_missing_program) {
     launch missing(folder / "missing.exe", "", "");
     EXPECT_FALSE(ShellExecuteExA(&missing.info));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// A start that fails reports why and hands out no process.
+TEST(shell_execute, fails_with_the_reason_and_no_process) {
+    struct row {
+        const char* name;
+        const char* file;
+        const char* content;  // nullptr: no such file
+        DWORD error;
+    };
+    const row rows[] = {
+        {"missing program", "missing.exe", nullptr, ERROR_FILE_NOT_FOUND},
+        {"missing folder in the program's path", "missing\\setup.exe", nullptr,
+         ERROR_PATH_NOT_FOUND},
+        {"no program inside", "setup.exe", "plain text\n", ERROR_BAD_EXE_FORMAT},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const scratch_folder folder;
+        if (r.content != nullptr) {
+            write_file(folder / r.file, r.content);
+        }
+        launch started(folder / r.file, "", "");
+        EXPECT_FALSE(ShellExecuteExA(&started.info));
+        EXPECT_EQ(GetLastError(), r.error);
+        EXPECT_EQ(started.info.hProcess, nullptr);
+    }
+}
+
+// A program is never started in another folder than the one it was given.
+TEST(shell_execute, refuses_a_missing_working_folder) {
+    SKIP_WHERE_WINE_DIFFERS(
+        "Wine starts the program in the caller's current folder when the working folder is "
+        "missing; Windows refuses the start");
+    const scratch_folder folder;
+    launch started(fake_installer, "", folder / "missing");
+    EXPECT_FALSE(ShellExecuteExA(&started.info));
+    EXPECT_EQ(started.info.hProcess, nullptr);
 }
 
 TEST(shell_execute, fails_for_an_empty_file_name) {

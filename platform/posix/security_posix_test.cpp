@@ -8,11 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/posix/errors.hpp"
+#include "platform/posix/files.hpp"
+#include "platform/posix/folders.hpp"
+#include "platform/posix/security.hpp"
 #include "platform/posix/token_sids.hpp"
 #include "platform/scoped_handle.hpp"
 #include "platform/test_environment.hpp"
 #include "platform/test_scratch_folder.hpp"
-#include "platform/win32.hpp"
 
 namespace {
 

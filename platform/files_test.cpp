@@ -296,6 +296,84 @@ TEST(handles, a_null_handle_is_invalid_for_every_file_call) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+enum class held_kind { file, folder };
+enum class attempt { move_away, remove, replace_by_a_move };
+
+struct delete_sharing_case {
+    const char* name;
+    held_kind held;
+    DWORD share_mode;  // of the handle that holds the entry
+    attempt tried;
+    DWORD error;  // ERROR_SUCCESS: the attempt succeeds
+};
+
+void PrintTo(const delete_sharing_case& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// The attempt on the held entry at path: a move to a new name, a deletion or
+// removal, or a move of another file over it.
+BOOL try_on(const delete_sharing_case& row, const std::string& path, const scratch_folder& folder) {
+    switch (row.tried) {
+        case attempt::move_away:
+            return MoveFileExA(path.c_str(), (folder / "moved").c_str(), 0);
+        case attempt::remove:
+            return row.held == held_kind::folder ? RemoveDirectoryA(path.c_str())
+                                                 : DeleteFileA(path.c_str());
+        case attempt::replace_by_a_move:
+            write_file(folder / "other.txt", "other");
+            return MoveFileExA((folder / "other.txt").c_str(), path.c_str(),
+                               MOVEFILE_REPLACE_EXISTING);
+    }
+    return FALSE;
+}
+
+class delete_sharing : public testing::TestWithParam<delete_sharing_case> {};
+
+// An entry held open without FILE_SHARE_DELETE stays under its name until the
+// handle is closed; then the same attempt succeeds.
+TEST_P(delete_sharing, keeps_a_held_entry_under_its_name_until_the_handle_closes) {
+    const delete_sharing_case& row = GetParam();
+    const scratch_folder folder;
+    const std::string path = folder / "held";
+    if (row.held == held_kind::folder) {
+        ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << GetLastError();
+    } else {
+        write_file(path, "held");
+    }
+    platform::kernel_handle holder(CreateFileA(path.c_str(), GENERIC_READ, row.share_mode, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(holder.is_valid()) << GetLastError();
+
+    const BOOL done = try_on(row, path, folder);
+    EXPECT_EQ(done ? ERROR_SUCCESS : GetLastError(), row.error);
+    holder.close();
+    if (!done) {
+        EXPECT_TRUE(try_on(row, path, folder)) << GetLastError();
+    }
+}
+
+const DWORD without_delete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+const DWORD with_delete = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, delete_sharing,
+    testing::Values(delete_sharing_case{"file_not_moved", held_kind::file, without_delete,
+                                        attempt::move_away, ERROR_SHARING_VIOLATION},
+                    delete_sharing_case{"file_not_deleted", held_kind::file, without_delete,
+                                        attempt::remove, ERROR_SHARING_VIOLATION},
+                    delete_sharing_case{"file_not_replaced", held_kind::file, without_delete,
+                                        attempt::replace_by_a_move, ERROR_ACCESS_DENIED},
+                    delete_sharing_case{"folder_not_moved", held_kind::folder, without_delete,
+                                        attempt::move_away, ERROR_SHARING_VIOLATION},
+                    delete_sharing_case{"folder_not_removed", held_kind::folder, without_delete,
+                                        attempt::remove, ERROR_SHARING_VIOLATION},
+                    delete_sharing_case{"file_shared_for_delete_moved", held_kind::file,
+                                        with_delete, attempt::move_away, ERROR_SUCCESS},
+                    delete_sharing_case{"folder_shared_for_delete_moved", held_kind::folder,
+                                        with_delete, attempt::move_away, ERROR_SUCCESS}),
+    test_support::row_name());
+
 TEST(set_end_of_file, cuts_the_file_at_the_file_pointer) {
     const scratch_folder folder;
     const std::string path = folder / "file.txt";

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/delete_sharing.hpp"
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/file_copies.hpp"
 #include "platform/posix/file_modes.hpp"
@@ -133,6 +134,9 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     if (!source_entry.exists) {
         return fail(path_error(source_path, errno), FALSE);
     }
+    if (is_held_against_delete(source_entry.status)) {
+        return fail(ERROR_SHARING_VIOLATION, FALSE);
+    }
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) == 0) {
         if (::renameat2(AT_FDCWD, source_path.c_str(), AT_FDCWD, target_path.c_str(),
                         RENAME_NOREPLACE) != 0) {
@@ -144,8 +148,8 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     }
     const entry_status target_entry = status_of(target_path);
     if (target_entry.exists &&
-        (S_ISDIR(source_entry.status.st_mode) || S_ISDIR(target_entry.status.st_mode) ||
-         is_read_only_file(target_entry))) {
+        (is_held_against_delete(target_entry.status) || S_ISDIR(source_entry.status.st_mode) ||
+         S_ISDIR(target_entry.status.st_mode) || is_read_only_file(target_entry))) {
         return fail(ERROR_ACCESS_DENIED, FALSE);
     }
     if (::rename(source_path.c_str(), target_path.c_str()) != 0) {

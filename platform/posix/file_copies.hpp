@@ -18,5 +18,8 @@ BOOL WINAPI CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFai
 // ERROR_ALREADY_EXISTS; with it, an existing file is replaced, while a folder
 // or a read-only file as target fails with ERROR_ACCESS_DENIED. Moving to
 // another file system fails with ERROR_NOT_SAME_DEVICE; other flags are not
-// supported (ERROR_INVALID_PARAMETER).
+// supported (ERROR_INVALID_PARAMETER). A source that a handle of this
+// process holds open without FILE_SHARE_DELETE stays where it is
+// (ERROR_SHARING_VIOLATION), and such a target is not replaced
+// (ERROR_ACCESS_DENIED), as on Windows (delete_sharing.hpp).
 BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);

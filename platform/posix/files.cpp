@@ -119,11 +119,6 @@ DWORD open_error(const std::string& path, DWORD disposition, int error) {
     return path_error(path, error);
 }
 
-bool is_folder(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // A handle without the access a call needs shows up as EBADF: on Windows
 // that is a refusal, not a bad handle.
 DWORD transfer_error(int error) {
@@ -167,7 +162,8 @@ bool move_base(int fd, DWORD method, std::int64_t& base) {
 }
 
 // CreateFileA and CreateFileW on a path in the file system's form.
-HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD flags) {
+HANDLE open_path(const std::string& path, DWORD access, DWORD share_mode, DWORD disposition,
+                 DWORD flags) {
     if (!is_valid_request(access, disposition)) {
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     }
@@ -186,7 +182,11 @@ HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD
     if (!file.fd.valid()) {
         return fail(open_error(path, disposition, errno), INVALID_HANDLE_VALUE);
     }
-    if (is_folder(file.fd.get()) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
+    struct stat entry {};
+    if (::fstat(file.fd.get(), &entry) != 0) {
+        return fail(error_from_errno(errno), INVALID_HANDLE_VALUE);
+    }
+    if (S_ISDIR(entry.st_mode) && (flags & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
         return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     }
     if ((flags & FILE_FLAG_SEQUENTIAL_SCAN) != 0) {
@@ -195,8 +195,8 @@ HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD
     }
     const bool reports_existing =
         file.existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
-    HANDLE handle = insert_handle(
-        std::make_shared<file_object>(std::move(file.fd), (flags & FILE_FLAG_OVERLAPPED) != 0));
+    HANDLE handle = insert_handle(std::make_shared<file_object>(
+        std::move(file.fd), entry, share_mode, (flags & FILE_FLAG_OVERLAPPED) != 0));
     SetLastError(reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
@@ -205,8 +205,9 @@ HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD
 
 }  // namespace win32_posix
 
-// Share modes are accepted and not enforced: POSIX has no mandatory locks, so
-// an open file or folder can still be renamed or replaced by others.
+// Of the share modes only delete sharing is kept, and only among the handles
+// of this process (delete_sharing.hpp): POSIX has no mandatory locks, so
+// others can still open, rename or replace an open file or folder.
 // FILE_FLAG_BACKUP_SEMANTICS lets a folder be opened, FILE_FLAG_OPEN_REPARSE_POINT
 // keeps a symbolic link at the path from being followed: the handle is then
 // the link itself, which can be examined (GetFileInformationByHandle) but not
@@ -219,13 +220,12 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     using namespace win32_posix;
-    static_cast<void>(dwShareMode);
     static_cast<void>(lpSecurityAttributes);
     static_cast<void>(hTemplateFile);
     if (const std::optional<DWORD> error = injected_failure("CreateFileA", lpFileName)) {
         return fail(*error, INVALID_HANDLE_VALUE);
     }
-    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwCreationDisposition,
+    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
                      dwFlagsAndAttributes);
 }
 
@@ -233,10 +233,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
     using namespace win32_posix;
-    static_cast<void>(dwShareMode);
     static_cast<void>(lpSecurityAttributes);
     static_cast<void>(hTemplateFile);
-    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwCreationDisposition,
+    return open_path(to_posix_path(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition,
                      dwFlagsAndAttributes);
 }
 

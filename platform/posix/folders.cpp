@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/delete_sharing.hpp"
 #include "platform/posix/failure_switch.hpp"
 #include "platform/posix/file_modes.hpp"
 #include "platform/posix/files.hpp"
@@ -189,6 +190,9 @@ BOOL remove_folder(const std::string& path) {
     if (::lstat(path.c_str(), &entry) != 0) {
         return fail(path_error(path, errno), FALSE);
     }
+    if (is_held_against_delete(entry)) {
+        return fail(ERROR_SHARING_VIOLATION, FALSE);
+    }
     if (S_ISLNK(entry.st_mode)) {
         return remove_folder_link(path);
     }
@@ -221,6 +225,9 @@ BOOL delete_file(const std::string& path) {
     }
     if (S_ISDIR(entry.st_mode) || (!S_ISLNK(entry.st_mode) && is_read_only(entry.st_mode))) {
         return fail(ERROR_ACCESS_DENIED, FALSE);
+    }
+    if (is_held_against_delete(entry)) {
+        return fail(ERROR_SHARING_VIOLATION, FALSE);
     }
     if (::unlink(path.c_str()) != 0) {
         return fail(path_error(path, errno), FALSE);

@@ -16,14 +16,13 @@
 // the entry in the same folder: a link to it, or its real name with the
 // listed one a link to it.
 //
-// Share modes are not enforced (files.hpp): a file or folder that a handle
-// holds open without FILE_SHARE_DELETE is deleted all the same, where Windows
-// refuses with ERROR_SHARING_VIOLATION. For tests of what a caller does then,
-// the environment variable WIN32_POSIX_FAIL (failure_switch.hpp) naming
-// "DeleteFileA" or "RemoveDirectoryA" makes the call fail before it touches
-// anything, with ERROR_ACCESS_DENIED or the error its entry names, on every
-// path or on the paths whose last component its entry names, as many times
-// as it says.
+// A file or folder that a handle of this process holds open without
+// FILE_SHARE_DELETE is neither deleted nor removed: ERROR_SHARING_VIOLATION,
+// as on Windows (delete_sharing.hpp). Another program's lock is not seen; for
+// tests of what a caller does then, the environment variable WIN32_POSIX_FAIL (failure_switch.hpp)
+// naming "DeleteFileA" or "RemoveDirectoryA" makes the call fail before it touches anything, with
+// ERROR_ACCESS_DENIED or the error its entry names, on every path or on the paths whose last
+// component its entry names, as many times as it says.
 //
 // CreateDirectoryA and CreateDirectoryW make the folder accessible to its
 // owner only, and keep the owner and access list of a descriptor given them

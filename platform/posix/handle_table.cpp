@@ -42,6 +42,16 @@ class handle_table {
         return true;
     }
 
+    bool any(const std::function<bool(const handle_object&)>& matches) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& entry : objects_) {
+            if (matches(*entry.second)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
   private:
     static std::uintptr_t to_value(HANDLE handle) {
         return reinterpret_cast<std::uintptr_t>(handle);
@@ -72,6 +82,10 @@ std::shared_ptr<handle_object> find_handle_object(HANDLE handle) {
 
 bool erase_handle_if(HANDLE handle, const std::function<bool(const handle_object&)>& accepts) {
     return table().erase_if(handle, accepts);
+}
+
+bool any_handle_object(const std::function<bool(const handle_object&)>& matches) {
+    return table().any(matches);
 }
 
 }  // namespace win32_posix

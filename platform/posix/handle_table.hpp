@@ -42,6 +42,10 @@ std::shared_ptr<handle_object> find_handle_object(HANDLE handle);
 // whether it did. The object goes when its last user lets go of it.
 bool erase_handle_if(HANDLE handle, const std::function<bool(const handle_object&)>& accepts);
 
+// Whether some live object passes matches. The table is locked meanwhile, so
+// matches must not call back into it.
+bool any_handle_object(const std::function<bool(const handle_object&)>& matches);
+
 // The live object behind handle when it is a T, else nullptr.
 template <typename T>
 std::shared_ptr<T> find_handle(HANDLE handle) {

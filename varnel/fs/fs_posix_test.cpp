@@ -13,12 +13,14 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/posix/test_environment.hpp"
 #include "platform/posix/test_failing_calls.hpp"
 #include "platform/test_rows.hpp"
 #include "platform/test_scratch_folder.hpp"
+#include "platform/win32.hpp"
 #include "varnel/fs/remove_folder.hpp"
 #include "varnel/fs/temp_path.hpp"
 
@@ -97,24 +99,34 @@ TEST_F(scratch_folder, removes_a_folder_replaced_by_a_link_after_the_listing_as_
 }
 
 // The same attack on a folder the walk is emptying: after it entered the
-// folder, the folder is moved away and a link to the outside takes its name.
-// The walk checks before each entry that the path still names the folder it
-// holds, so it stops there.
-TEST_F(scratch_folder, stops_in_a_folder_replaced_by_a_link_while_it_is_emptied) {
+// folder, someone tries to move the folder away through the system's calls
+// and put a link to the outside under its name. The walk holds the folder
+// without delete sharing, so the move is refused, the link cannot take the
+// name, and the walk removes the folder's own tree.
+TEST_F(scratch_folder, keeps_a_folder_it_empties_from_being_swapped_for_a_link) {
     stdfs::create_directories(root_ / "victim" / "sub");
     std::ofstream(root_ / "victim" / "sub" / "a.txt") << "a";
     std::ofstream(root_ / "victim" / "sub" / "precious.txt") << "in the tree";
-    const std::string first = victim() + "\\sub\\a.txt";
-    varnel::fs::remove_folder(victim(), [&](const std::string& entry) {
-        if (entry == first) {
-            stdfs::rename(root_ / "victim" / "sub", root_ / "moved");
-            stdfs::create_directory_symlink(root_ / "outside", root_ / "victim" / "sub");
+    const std::string inside = victim() + "\\sub\\";
+    bool tried = false;
+    DWORD move_error = ERROR_SUCCESS;
+    std::error_code link_error;
+    const bool removed = varnel::fs::remove_folder(victim(), [&](const std::string& entry) {
+        if (tried || entry.rfind(inside, 0) != 0) {
+            return;
         }
+        tried = true;
+        if (!MoveFileExA((victim() + "\\sub").c_str(), (root_ / "moved").c_str(), 0)) {
+            move_error = GetLastError();
+        }
+        stdfs::create_directory_symlink(root_ / "outside", root_ / "victim" / "sub", link_error);
     });
 
+    EXPECT_EQ(move_error, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(link_error, std::errc::file_exists);
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(stdfs::exists(root_ / "moved"));
     EXPECT_TRUE(stdfs::exists(root_ / "outside" / "precious.txt"));
-    EXPECT_TRUE(stdfs::exists(root_ / "moved" / "a.txt"));
-    EXPECT_TRUE(stdfs::exists(root_ / "moved" / "precious.txt"));
 }
 
 // How much of its budget a removal waited for passing locks.

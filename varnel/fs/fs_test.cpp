@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/test_scratch_folder.hpp"
 #include "platform/test_wine.hpp"
@@ -77,6 +78,33 @@ TEST_F(remove_folder_test, keeps_a_read_only_file_and_deletes_the_others) {
     EXPECT_FALSE(varnel::fs::remove_folder(victim_));
     EXPECT_TRUE(exists(victim_ + "\\locked.txt"));
     EXPECT_FALSE(exists(victim_ + "\\other.txt"));
+}
+
+// Someone tries to move away the folder the walk is emptying, or the folder
+// above it, to put something of their own under its name: the walk holds
+// both without delete sharing, so the system refuses, and the walk goes on
+// to remove the whole tree.
+TEST_F(remove_folder_test, holds_the_folders_it_empties_against_being_moved_away) {
+    make_folder(victim_ + "\\sub");
+    write_file(victim_ + "\\sub\\a.txt", "a");
+    write_file(victim_ + "\\sub\\b.txt", "b");
+    const std::string moved = scratch_ / "moved";
+    std::vector<std::string> tries;
+    const bool removed = varnel::fs::remove_folder(victim_, [&](const std::string& entry) {
+        if (entry.rfind(victim_ + "\\sub\\", 0) != 0 || !tries.empty()) {
+            return;
+        }
+        for (const std::string& folder : {victim_ + "\\sub", victim_}) {
+            const BOOL moved_away = MoveFileExA(folder.c_str(), moved.c_str(), 0);
+            tries.push_back(folder + ": " +
+                            (moved_away ? "moved" : std::to_string(GetLastError())));
+        }
+    });
+
+    EXPECT_EQ(tries, (std::vector<std::string>{victim_ + "\\sub: 32", victim_ + ": 32"}));
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(exists(victim_));
+    EXPECT_FALSE(exists(moved));
 }
 
 struct refused_path {

@@ -97,8 +97,9 @@ TEST(retry_while_locked, waits_no_longer_than_the_shared_budget_has_left) {
     EXPECT_EQ(second.tries(), 1);
 }
 
-// Where the system enforces sharing (Windows, Wine), the deletion waits for
-// the handle to go; the POSIX layer enforces none and deletes at once.
+// The deletion waits for the handle to go: Windows and Wine refuse to delete
+// a file held without delete sharing, and so does the POSIX layer while the
+// handle is one of its own.
 TEST(retry_while_locked, deletes_a_file_once_a_handle_without_delete_sharing_is_closed) {
     const test_support::scratch_folder folder;
     const std::string path = folder / "scanned.exe";

@@ -151,8 +151,9 @@ bool remove_link(const std::string& path, wait_budget& waits) {
 bool remove_tree(const std::string& folder, bool seen_as_link, const walk_context& walk);
 
 // Failures inside the folder are not reported one by one: what stays behind
-// shows in the result for the top folder.
-void remove_entries(const held_entry& held, const std::string& folder, const walk_context& walk) {
+// shows in the result for the top folder. The caller holds the folder, so its
+// path goes on naming it: there is no check per entry.
+void remove_entries(const std::string& folder, const walk_context& walk) {
     for (const listed_entry& entry : list(folder)) {
         // Folders whose names begin with a full stop stay, "." and ".." among
         // them.
@@ -161,11 +162,6 @@ void remove_entries(const held_entry& held, const std::string& folder, const wal
         }
         const std::string path = folder + "\\" + entry.name;
         walk.before_entry(path);
-        // The folder's path names another folder or a link now: what it
-        // holds is not the folder's own tree.
-        if (!held.is_same_as(held_entry(folder))) {
-            return;
-        }
         if (is_folder(entry)) {
             remove_tree(path, is_link(entry.attributes), walk);
         } else {
@@ -176,22 +172,24 @@ void remove_entries(const held_entry& held, const std::string& folder, const wal
 
 // The listing's word that an entry is a link is enough to keep out of it; its
 // word that it is a folder is checked on the handle before the walk enters.
+// The handle shares no delete, so it is closed before the entry is removed:
+// neither a folder nor a link goes while it is held.
 bool remove_tree(const std::string& folder, bool seen_as_link, const walk_context& walk) {
     if (seen_as_link) {
         return remove_link(folder, walk.waits);
     }
-    {
-        const held_entry held(folder);
-        if (held.is_link()) {
-            return remove_link(folder, walk.waits);
-        }
-        if (!held.is_plain_folder()) {
-            return false;
-        }
-        remove_entries(held, folder, walk);
+    held_entry held(folder);
+    if (held.is_link()) {
+        held.close();
+        return remove_link(folder, walk.waits);
     }
-    // Closed first: Windows removes a folder only once every handle to it is
-    // gone. Should a link take its place meanwhile, the call removes the link.
+    if (!held.is_plain_folder()) {
+        return false;
+    }
+    remove_entries(folder, walk);
+    // Should a link take the folder's place once it is let go, the call
+    // removes the link.
+    held.close();
     return remove_directory(folder, walk.waits);
 }
 

@@ -22,12 +22,11 @@ namespace varnel::fs {
 // enter is decided from a handle to it, opened without following a link:
 // only a folder that is itself no link is entered, so a folder replaced by a
 // link after the listing named it is removed as that link. Each folder is held
-// open, without delete sharing, while its entries are removed, and before each
-// entry the walk checks that the folder's path still names the folder held
-// (volume and file index); when it does not, the walk leaves that folder
-// alone. On Windows the held handle keeps the folder from being renamed or
-// replaced at all; where the system lets an open folder be renamed, the check
-// catches a replacement made before it.
+// open, without delete sharing, while its entries are removed: the system then
+// lets no one move it away or put something else under its name, so each
+// entry's path names an entry of the folder held. (On Windows a folder with
+// an open handle inside cannot be moved either, so the folders above stay
+// too; Wine does not keep that rule.)
 //
 // A deletion or removal that another program holds up for the moment (a
 // passing lock, lock_retry.hpp) is tried again; the walk as a whole waits at
@@ -39,8 +38,8 @@ bool remove_folder(const std::string& path);
 bool remove_folder(const std::string& path, wait_budget& waits);
 
 // The same as the first, calling before_entry with the path of each entry
-// just before the walk checks its folder and acts on the entry, so that a
-// test can change the tree at that moment.
+// just before the walk acts on it, so that a test can try to change the tree
+// at that moment.
 bool remove_folder(const std::string& path,
                    const std::function<void(const std::string& entry)>& before_entry);
 

@@ -10,10 +10,24 @@ namespace stubra {
 
 namespace {
 
-HANDLE create_always(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+HANDLE create(const std::string& path, DWORD disposition) {
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED,
                        nullptr);
+}
+
+// The file at path, replacing a file of that name. A fresh work folder holds
+// none, so the file is made new, and only a name the package repeats takes
+// the replacing call: a replacement empties the file there was, and under
+// Wine on ext4 emptying even a new file makes its close write all of its
+// content out to the disk at once, which the clean-up's deletion then has to
+// wait for.
+HANDLE create_always(const std::string& path) {
+    HANDLE file = create(path, CREATE_NEW);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+        file = create(path, CREATE_ALWAYS);
+    }
+    return file;
 }
 
 }  // namespace

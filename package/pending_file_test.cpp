@@ -112,8 +112,9 @@ TEST_F(pending_file_test, reports_a_name_in_a_missing_folder_and_leaves_nothing)
 
 // Another program holds a file for 100 ms as a scanner does, without
 // sharing it for deletion. Where the system enforces sharing (Windows, Wine)
-// the pending file waits for it; the POSIX layer enforces none, so there the
-// tests pass without a wait.
+// the pending file waits for it; the POSIX layer keeps only delete sharing,
+// among its own handles, so there the deletion waits and the replacement
+// does not.
 class held_file_test : public pending_file_test {
   protected:
     void hold(const std::string& path, DWORD sharing) {

@@ -27,7 +27,7 @@ mkdir "$work/temp"
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/payload.bin"
 printf '#!/bin/sh\nexit 0\n' >"$work/setup.sh"
 "$build/tools/pack/stubra-pack" build --stub "$build/bootstrap/stubra" --output "$work/packed" \
-    --value executable32=setup.sh \
+    --value executable32=setup.sh --value executable64=setup.sh \
     --file "" setup.sh "$work/setup.sh" \
     --file payload payload.bin "$work/payload.bin" >/dev/null
 

@@ -25,7 +25,7 @@ printf '#!/bin/sh\nexit 0\n' >"$work/setup.sh"
 pack_payload() {
     head -c $(($1 * 1024)) /dev/urandom >"$work/payload.bin"
     "$build/tools/pack/stubra-pack" build --stub "$build/bootstrap/stubra" --output "$work/packed" \
-        --value executable32=setup.sh \
+        --value executable32=setup.sh --value executable64=setup.sh \
         --file "" setup.sh "$work/setup.sh" \
         --file payload payload.bin "$work/payload.bin" >/dev/null
     rm "$work/payload.bin"

@@ -23,7 +23,7 @@ runs=${2:-5}
 head -c $((256 * 1024 * 1024)) /dev/urandom >"$work/payload.bin"
 pack() {
   "$native/tools/pack/stubra-pack" build --stub "$windows/bootstrap/stubra.exe" --output "$1" \
-      --value executable32=setup.exe \
+      --value executable32=setup.exe --value executable64=setup.exe \
       --file "" setup.exe "$windows/tests/fake_installer/stubra-fake-installer.exe" "${@:2}" >/dev/null
 }
 pack "$work/with-payload.exe" --file payload payload.bin "$work/payload.bin"

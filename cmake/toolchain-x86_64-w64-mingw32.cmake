@@ -6,5 +6,5 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(STUBRA_MINGW_TRIPLE x86_64-w64-mingw32)
 # 64-bit images are large-address-aware by default.
 set(STUBRA_WIDTH_LINKER_FLAGS "")
-set(STUBRA_WINE_RUN_OPTIONS "--wine64;--no-display;${CMAKE_BINARY_DIR}/wine/win64")
+set(STUBRA_WINE_RUN_OPTIONS "--wine64;--no-display;--again-after-wine-crash;${CMAKE_BINARY_DIR}/wine/win64")
 include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake")

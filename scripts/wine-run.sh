@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine in a prefix of the build folder, never in
 # the user's own ~/.wine.
 #
-#   wine-run.sh [--arch win32|win64] [--wine64] [--no-display] PREFIX PROGRAM [ARG...]
+#   wine-run.sh [--arch win32|win64] [--wine64] [--no-display] [--again-after-wine-crash]
+#               PREFIX PROGRAM [ARG...]
 #
 # PREFIX is created and initialised on first use (once, guarded by a lock, so
 # that parallel tests share one initialisation); --arch chooses its kind then:
@@ -15,6 +16,13 @@
 # --no-display hides any X display from Wine: a message box then returns at
 # once with an error instead of waiting for a click. Without it the program
 # gets the caller's DISPLAY, or a private Xvfb when the caller has none.
+# --again-after-wine-crash runs the program once more, saying so on standard
+# error, when Wine's own process dies of SIGSEGV (exit status 139). Wine 8
+# has a race in its signal handling as a thread ends: here 1 run in 100 to
+# 300 of one unit-test program died so after its test had passed, which in a
+# suite of hundreds of such runs fails many a run of the suite. A Windows program's own
+# access violation ends with its exception code's low byte instead (5), so
+# such a program is never run twice. The test executables run with it.
 # The exit status is Wine's, which keeps only the low 8 bits of the program's
 # exit code.
 set -euo pipefail
@@ -24,16 +32,18 @@ set -euo pipefail
 arch=win32
 loader=wine
 display=inherit
+again_after_wine_crash=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --arch) arch=$2; shift 2 ;;
     --wine64) arch=win64; loader=$wine64_loader; shift ;;
     --no-display) display=none; shift ;;
+    --again-after-wine-crash) again_after_wine_crash=yes; shift ;;
     *) break ;;
   esac
 done
 if [ $# -lt 2 ]; then
-  echo "usage: wine-run.sh [--arch win32|win64] [--wine64] [--no-display] PREFIX PROGRAM [ARG...]" >&2
+  echo "usage: wine-run.sh [--arch win32|win64] [--wine64] [--no-display] [--again-after-wine-crash] PREFIX PROGRAM [ARG...]" >&2
   exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -88,11 +98,27 @@ initialise_prefix() {
 
 [ -f "$prefix/.stubra-ready" ] || initialise_prefix
 
+# The loader, once more when Wine's own process died of SIGSEGV and the
+# caller asked for that.
+run_loader() {
+  if [ "$again_after_wine_crash" = no ]; then
+    exec "$loader" "$@"
+  fi
+  local status=0
+  "$loader" "$@" || status=$?
+  if [ "$status" -eq 139 ]; then
+    echo "wine-run.sh: Wine's own process died of SIGSEGV; running $1 once more" >&2
+    status=0
+    "$loader" "$@" || status=$?
+  fi
+  exit "$status"
+}
+
 case "$display" in
-  none) DISPLAY='' exec "$loader" "$@" ;;
+  none) DISPLAY='' run_loader "$@" ;;
   inherit)
     if [ -n "${DISPLAY:-}" ]; then
-      exec "$loader" "$@"
+      run_loader "$@"
     fi
     # Waits for Wine's own processes too, so that the private Xvfb is not
     # taken away under them.

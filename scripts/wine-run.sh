@@ -20,9 +20,10 @@
 # error, when Wine's own process dies of SIGSEGV (exit status 139). Wine 8
 # has a race in its signal handling as a thread ends: here 1 run in 100 to
 # 300 of one unit-test program died so after its test had passed, which in a
-# suite of hundreds of such runs fails many a run of the suite. A Windows program's own
-# access violation ends with its exception code's low byte instead (5), so
-# such a program is never run twice. The test executables run with it.
+# suite of hundreds of such runs fails many a run of the suite. A Windows
+# program's own access violation ends with its exception code's low byte
+# instead (5), so such a program is never run twice. The test executables run
+# with it.
 # The exit status is Wine's, which keeps only the low 8 bits of the program's
 # exit code.
 set -euo pipefail

@@ -13,9 +13,4 @@ bool is_held_against_delete(const struct stat& entry) {
     });
 }
 
-bool is_held_against_delete(const std::string& path) {
-    struct stat entry {};
-    return ::lstat(path.c_str(), &entry) == 0 && is_held_against_delete(entry);
-}
-
 }  // namespace win32_posix

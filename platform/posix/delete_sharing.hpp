@@ -8,17 +8,10 @@
 
 #include <sys/stat.h>
 
-#include <string>
-
-#include "platform/posix/types.hpp"
-
 namespace win32_posix {
 
 // Whether a handle of this process that does not share delete is open on the
-// entry that status describes (taken without following a link).
+// entry described (as lstat gives it, without following a link).
 bool is_held_against_delete(const struct stat& entry);
-
-// The same for the entry at path: false when there is none.
-bool is_held_against_delete(const std::string& path);
 
 }  // namespace win32_posix

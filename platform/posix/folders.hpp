@@ -19,10 +19,11 @@
 // A file or folder that a handle of this process holds open without
 // FILE_SHARE_DELETE is neither deleted nor removed: ERROR_SHARING_VIOLATION,
 // as on Windows (delete_sharing.hpp). Another program's lock is not seen; for
-// tests of what a caller does then, the environment variable WIN32_POSIX_FAIL (failure_switch.hpp)
-// naming "DeleteFileA" or "RemoveDirectoryA" makes the call fail before it touches anything, with
-// ERROR_ACCESS_DENIED or the error its entry names, on every path or on the paths whose last
-// component its entry names, as many times as it says.
+// tests of what a caller does then, the environment variable WIN32_POSIX_FAIL
+// (failure_switch.hpp) naming "DeleteFileA" or "RemoveDirectoryA" makes the
+// call fail before it touches anything, with ERROR_ACCESS_DENIED or the error
+// its entry names, on every path or on the paths whose last component its
+// entry names, as many times as it says.
 //
 // CreateDirectoryA and CreateDirectoryW make the folder accessible to its
 // owner only, and keep the owner and access list of a descriptor given them
